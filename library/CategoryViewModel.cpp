@@ -1,0 +1,177 @@
+#include "library/CategoryViewModel.h"
+
+#include "library/RecordAccess.h"
+#include "platform/Console.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UsageEvents.h"
+
+#include <QSettings>
+
+CategoryViewModel::CategoryViewModel(DatabaseQueue *dbQueue, QSettings *settings, QObject *parent)
+    : QObject(parent)
+    , m_dbQueue(dbQueue)
+    , m_settings(settings)
+    , m_curCategoryColor(QColor(QStringLiteral("#007AFF")))
+{
+    Q_ASSERT(m_dbQueue);
+    if (!m_settings) {
+        m_ownSettings = std::make_unique<QSettings>(QStringLiteral("tovik"), QStringLiteral("tovik"));
+        m_settings = m_ownSettings.get();
+    }
+}
+
+CategoryViewModel::~CategoryViewModel() = default;
+
+void CategoryViewModel::setSelectedCategory(const std::optional<CategoryItem> &category)
+{
+    if (m_selectedCategory == category)
+        return;
+    m_selectedCategory = category;
+    emit selectedCategoryChanged();
+}
+
+void CategoryViewModel::setCurCategoryLabel(const QString &label)
+{
+    if (m_curCategoryLabel == label)
+        return;
+    m_curCategoryLabel = label;
+    emit curCategoryLabelChanged();
+}
+
+void CategoryViewModel::setCurCategoryColor(const QColor &color)
+{
+    if (m_curCategoryColor == color)
+        return;
+    m_curCategoryColor = color;
+    emit curCategoryColorChanged();
+}
+
+std::optional<CategoryItem> CategoryViewModel::findCategory(const QUuid &id) const
+{
+    for (const CategoryItem &category : m_categories) {
+        if (category.id == id)
+            return category;
+    }
+    return std::nullopt;
+}
+
+void CategoryViewModel::fallBackTo(const std::optional<CategoryItem> &category)
+{
+    setSelectedCategory(category);
+    if (category)
+        setCurCategoryLabel(category->label);
+}
+
+void CategoryViewModel::selectCategory(const std::optional<CategoryItem> &category)
+{
+    if (!category)
+        return;
+    setSelectedCategory(category);
+    setCurCategoryLabel(category->label);
+    m_settings->setValue(QLatin1String(SELECTED_CATEGORY_KEY), category->id.toString(QUuid::WithoutBraces).toUpper());
+    m_settings->sync();
+}
+
+void CategoryViewModel::fetchCategories()
+{
+    QList<CategoryItem> categories;
+    try {
+        categories = m_dbQueue->read([](SQLite::Database &db) { return RecordAccess::fetchAllCategories(db); });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error fetching categories: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    m_categories = std::move(categories);
+    emit categoriesChanged();
+
+    if (m_categories.isEmpty()) {
+        addCategory(QStringLiteral("Default"));
+        return;
+    }
+    const QString remembered = m_settings->value(QLatin1String(SELECTED_CATEGORY_KEY)).toString();
+    const QUuid rememberedId = QUuid::fromString(remembered);
+    const bool parses = !rememberedId.isNull()
+                        || remembered.compare(QLatin1String("00000000-0000-0000-0000-000000000000"), Qt::CaseInsensitive) == 0;
+    if (parses) {
+        selectCategory(findCategory(rememberedId));
+        return;
+    }
+    fallBackTo(m_categories.first());
+}
+
+void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
+{
+    UsageEvents::log(QStringLiteral("add_category_button_tapped"));
+    const QUuid newId = id.value_or(QUuid::createUuid());
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) {
+            RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(newCategoryColor)});
+            UsageEvents::log(QStringLiteral("category_created"));
+        });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error adding category: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    fetchCategories();
+    selectCategory(findCategory(newId));
+}
+
+template<typename Change>
+void CategoryViewModel::updateRow(const QUuid &id, Change change, const char *failurePrefix)
+{
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) {
+            std::optional<CategoryItem> row = RecordAccess::fetchCategory(db, id);
+            if (!row)
+                return;
+            change(*row);
+            RecordAccess::update(db, *row);
+        });
+    } catch (const std::exception &error) {
+        Console::printLine(QString::fromLatin1(failurePrefix) + QString::fromUtf8(error.what()));
+        return;
+    }
+    fetchCategories();
+    selectCategory(findCategory(id));
+    NotificationCenter::defaultCenter().post(QStringLiteral("CategoryUpdated"));
+}
+
+void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
+{
+    updateRow(
+        id,
+        [&](CategoryItem &row) {
+            row.label = label;
+            if (row.color.isEmpty())
+                row.color = QString::fromLatin1(newCategoryColor);
+        },
+        "Error updating category: ");
+}
+
+void CategoryViewModel::updateCategoryColor(const QUuid &id, const QString &hex)
+{
+    updateRow(id, [&](CategoryItem &row) { row.color = hex; }, "Error updating category color: ");
+}
+
+void CategoryViewModel::removeCategory(const QUuid &id)
+{
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error removing category: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    fetchCategories();
+    if (m_selectedCategory && m_selectedCategory->id == id) {
+        if (m_categories.isEmpty())
+            setSelectedCategory(std::nullopt);
+        else
+            fallBackTo(m_categories.first());
+    }
+    NotificationCenter::defaultCenter().post(QStringLiteral("CategoryDeleted"));
+}
+
+bool CategoryViewModel::categoryExists(const std::optional<CategoryItem> &category) const
+{
+    return category && findCategory(category->id).has_value();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "library/CategoryItem.h"
+#include "library/DatabaseQueue.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QSettings;
+
+// The shared list of categories, the current selection and the remembered category.
+// Failures are printed and leave the published state as it was.
+class CategoryViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<CategoryItem> categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(QString curCategoryLabel READ curCategoryLabel WRITE setCurCategoryLabel NOTIFY curCategoryLabelChanged)
+    Q_PROPERTY(QColor curCategoryColor READ curCategoryColor WRITE setCurCategoryColor NOTIFY curCategoryColorChanged)
+
+public:
+    static constexpr const char *SELECTED_CATEGORY_KEY = "selectedCategoryId";
+    static constexpr const char *newCategoryColor = "#007AFF";
+
+    // settings: where the remembered category is kept (not owned); nullptr: Tovik's own settings.
+    explicit CategoryViewModel(DatabaseQueue *dbQueue, QSettings *settings = nullptr, QObject *parent = nullptr);
+    ~CategoryViewModel() override;
+
+    DatabaseQueue *dbQueue() const { return m_dbQueue; }
+
+    const QList<CategoryItem> &categories() const { return m_categories; }
+    const std::optional<CategoryItem> &selectedCategory() const { return m_selectedCategory; }
+    // Sets the selection without remembering it (the sidebar and the form's picker).
+    void setSelectedCategory(const std::optional<CategoryItem> &category);
+    QString curCategoryLabel() const { return m_curCategoryLabel; }
+    void setCurCategoryLabel(const QString &label);
+    QColor curCategoryColor() const { return m_curCategoryColor; }
+    void setCurCategoryColor(const QColor &color);
+
+    void selectCategory(const std::optional<CategoryItem> &category);
+    void fetchCategories();
+    void addCategory(const QString &label, const std::optional<QUuid> &id = std::nullopt);
+    void updateCategory(const QUuid &id, const QString &label);
+    void updateCategoryColor(const QUuid &id, const QString &hex);
+    void removeCategory(const QUuid &id);
+    bool categoryExists(const std::optional<CategoryItem> &category) const;
+
+signals:
+    void categoriesChanged();
+    void selectedCategoryChanged();
+    void curCategoryLabelChanged();
+    void curCategoryColorChanged();
+
+private:
+    std::optional<CategoryItem> findCategory(const QUuid &id) const;
+    // The selection set without remembering it; the label follows so that the header never
+    // shows one category's label over another.
+    void fallBackTo(const std::optional<CategoryItem> &category);
+    template<typename Change>
+    void updateRow(const QUuid &id, Change change, const char *failurePrefix);
+
+    DatabaseQueue *m_dbQueue;
+    QSettings *m_settings;
+    std::unique_ptr<QSettings> m_ownSettings;
+    QList<CategoryItem> m_categories;
+    std::optional<CategoryItem> m_selectedCategory;
+    QString m_curCategoryLabel;
+    QColor m_curCategoryColor;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "library/CategoryItem.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One saved link. Links are told apart by id only: there is deliberately no equality.
+struct LinkItem
+{
+    QUuid id;
+    QString label;
+    QString url;
+    QUuid categoryId;
+    QDateTime createdAt;
+    // Filled by the joined read and the CSV import; never stored.
+    std::optional<CategoryItem> category;
+};
+
+Q_DECLARE_METATYPE(LinkItem)

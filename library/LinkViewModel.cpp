@@ -1,0 +1,200 @@
+#include "library/LinkViewModel.h"
+
+#include "library/RecordAccess.h"
+#include "library/StoredValue.h"
+#include "platform/Console.h"
+#include "platform/LinkOpener.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UsageEvents.h"
+
+#include <QUrl>
+
+namespace {
+
+DesktopLinkOpener desktopOpener;
+
+QString describe(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+const char *const LinkViewModel::joinedQuery =
+    "    SELECT linkItem.id AS id, linkItem.label AS label, \n"
+    "            linkItem.url AS url,\n"
+    "            linkItem.categoryId AS categoryId,\n"
+    "            linkItem.createdAt AS createdAt,\n"
+    "            categoryItem.id AS category_id, \n"
+    "            categoryItem.label AS category_label,\n"
+    "            categoryItem.color as category_color\n"
+    "    FROM linkItem\n"
+    "    LEFT JOIN categoryItem ON linkItem.categoryId = categoryItem.id";
+
+LinkViewModel::LinkViewModel(DatabaseQueue *dbQueue, QObject *parent)
+    : QObject(parent)
+    , m_dbQueue(dbQueue)
+    , m_opener(&desktopOpener)
+{
+    Q_ASSERT(m_dbQueue);
+    auto &center = NotificationCenter::defaultCenter();
+    center.observe(QStringLiteral("CategoryDeleted"), this, [this] { refreshLinks(); });
+    center.observe(QStringLiteral("CategoryUpdated"), this, [this] { refreshLinks(); });
+}
+
+LinkViewModel::~LinkViewModel()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LinkViewModel::setSelectedLabel(const QString &label)
+{
+    if (m_selectedLabel == label)
+        return;
+    m_selectedLabel = label;
+    emit selectedLabelChanged();
+}
+
+void LinkViewModel::setSelectedURL(const QString &url)
+{
+    if (m_selectedURL == url)
+        return;
+    m_selectedURL = url;
+    emit selectedURLChanged();
+}
+
+void LinkViewModel::fetchLinks()
+{
+    QList<LinkItem> links;
+    try {
+        links = m_dbQueue->read([](SQLite::Database &db) {
+            SQLite::Statement row(db, joinedQuery);
+            QList<LinkItem> result;
+            const int labelColumn = row.getColumnIndex("category_label");
+            const int colorColumn = row.getColumnIndex("category_color");
+            while (row.executeStep()) {
+                LinkItem link = RecordAccess::readLink(row);
+                // A link whose category row is missing keeps no category (shown as "Default").
+                if (!row.getColumn(labelColumn).isNull() && !row.getColumn(colorColumn).isNull()) {
+                    link.category = CategoryItem{link.categoryId, StoredValue::readText(row.getColumn(labelColumn)),
+                                                 StoredValue::readText(row.getColumn(colorColumn))};
+                }
+                result.append(std::move(link));
+            }
+            return result;
+        });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error fetching links with categories: ") + describe(error));
+        return;
+    }
+    m_links = std::move(links);
+    emit linksChanged();
+}
+
+void LinkViewModel::refreshLinks()
+{
+    fetchLinks();
+}
+
+bool LinkViewModel::addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category)
+{
+    UsageEvents::log(QStringLiteral("add_link_button_tapped"));
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) { insertLink(db, category, label, url); });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error adding link item: ") + describe(error));
+        return false;
+    }
+    fetchLinks();
+    return true;
+}
+
+void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category,
+                               const QString &label, const QString &url)
+{
+    QUuid categoryId;
+    if (category) {
+        categoryId = category->id;
+    } else {
+        SQLite::Statement lookup(db, "SELECT * FROM categoryItem WHERE label = ? LIMIT 1");
+        StoredValue::bindAll(lookup, {QString::fromLatin1(defaultCategoryLabel)});
+        if (lookup.executeStep()) {
+            categoryId = RecordAccess::readCategory(lookup).id;
+        } else {
+            const CategoryItem created{QUuid::createUuid(), QString::fromLatin1(defaultCategoryLabel),
+                                       QString::fromLatin1(defaultCategoryColor)};
+            RecordAccess::insert(db, created);
+            categoryId = created.id;
+        }
+    }
+    RecordAccess::insert(db, LinkItem{QUuid::createUuid(), label, url, categoryId, QDateTime::currentDateTimeUtc(),
+                                      std::nullopt});
+    UsageEvents::log(QStringLiteral("link_created"));
+}
+
+void LinkViewModel::updateLinkCategory(const QUuid &linkId, const QUuid &categoryId)
+{
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) {
+            RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
+        });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Failed to update category: ") + describe(error));
+        return;
+    }
+    fetchLinks();
+}
+
+void LinkViewModel::updateLinkLabel(SQLite::Database &db, const QString &label, const QUuid &linkId)
+{
+    RecordAccess::execute(db, "UPDATE linkItem SET label = ? WHERE id = ?", {label, linkId});
+}
+
+void LinkViewModel::updateLinkURL(SQLite::Database &db, const QString &url, const QUuid &linkId)
+{
+    RecordAccess::execute(db, "UPDATE linkItem SET url = ? WHERE id = ?", {url, linkId});
+}
+
+void LinkViewModel::removeLink(const QUuid &linkId)
+{
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("Error removing link item: ") + describe(error));
+        return;
+    }
+    fetchLinks();
+}
+
+bool LinkViewModel::isValidURL(const QString &text) const
+{
+    return LinkAddress::isValidURL(text);
+}
+
+ResolvedLink LinkViewModel::resolveLink(const QString &text) const
+{
+    return LinkAddress::resolveLink(text);
+}
+
+void LinkViewModel::openLink(const QString &text)
+{
+    if (!isValidURL(text))
+        return;
+    Console::printLine(QStringLiteral("URL: ") + text);
+    const ResolvedLink resolved = resolveLink(text);
+    Console::printLine(QStringLiteral("Enriched: ")
+                       + (resolved.url ? QStringLiteral("Optional(%1)").arg(*resolved.url) : QStringLiteral("nil"))
+                       + QLatin1Char(' ') + linkTypeText(resolved.type));
+    if (!resolved.url)
+        return;
+    const QUrl url(*resolved.url);
+    if (resolved.type == LinkType::file)
+        m_opener->revealFile(url.path());
+    else if (resolved.type == LinkType::url)
+        m_opener->openUrl(url);
+}
+
+void LinkViewModel::setOpener(LinkOpener *opener)
+{
+    m_opener = opener ? opener : &desktopOpener;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "library/CategoryItem.h"
+#include "library/DatabaseQueue.h"
+#include "library/LinkAddress.h"
+#include "library/LinkItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class LinkOpener;
+
+// The shared list of saved links and the operations that change them in the store.
+// Failures are printed, never thrown; every successful change re-reads the whole list.
+class LinkViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<LinkItem> links READ links NOTIFY linksChanged)
+    Q_PROPERTY(QString selectedLabel READ selectedLabel WRITE setSelectedLabel NOTIFY selectedLabelChanged)
+    Q_PROPERTY(QString selectedURL READ selectedURL WRITE setSelectedURL NOTIFY selectedURLChanged)
+
+public:
+    static constexpr const char *defaultCategoryLabel = "Default";
+    static constexpr const char *defaultCategoryColor = "#007AFF";
+
+    // The queue must outlive this object. Reads nothing yet.
+    explicit LinkViewModel(DatabaseQueue *dbQueue, QObject *parent = nullptr);
+    ~LinkViewModel() override;
+
+    DatabaseQueue *dbQueue() const { return m_dbQueue; }
+
+    const QList<LinkItem> &links() const { return m_links; }
+    QString selectedLabel() const { return m_selectedLabel; }
+    void setSelectedLabel(const QString &label);
+    QString selectedURL() const { return m_selectedURL; }
+    void setSelectedURL(const QString &url);
+
+    void fetchLinks();
+    void refreshLinks();
+    // True when the link was stored (the list has then been re-read).
+    bool addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category);
+    void updateLinkCategory(const QUuid &linkId, const QUuid &categoryId);
+    void removeLink(const QUuid &linkId);
+
+    // Statement steps, run inside a write on dbQueue(); they throw the database's error.
+    static void insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category, const QString &label,
+                           const QString &url);
+    static void updateLinkLabel(SQLite::Database &db, const QString &label, const QUuid &linkId);
+    static void updateLinkURL(SQLite::Database &db, const QString &url, const QUuid &linkId);
+
+    // Addresses.
+    bool isValidURL(const QString &text) const;
+    ResolvedLink resolveLink(const QString &text) const;
+    void openLink(const QString &text);
+    // The opener used by openLink; not owned. The desktop's by default.
+    void setOpener(LinkOpener *opener);
+
+    // The joined read of links with their categories.
+    static const char *const joinedQuery;
+
+signals:
+    void linksChanged();
+    void selectedLabelChanged();
+    void selectedURLChanged();
+
+private:
+    DatabaseQueue *m_dbQueue;
+    QList<LinkItem> m_links;
+    QString m_selectedLabel;
+    QString m_selectedURL;
+    LinkOpener *m_opener;
+};

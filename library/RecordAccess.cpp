@@ -1,0 +1,83 @@
+#include "library/RecordAccess.h"
+
+void RecordAccess::execute(SQLite::Database &db, const char *sql, std::initializer_list<StoredValue::Argument> arguments)
+{
+    SQLite::Statement statement(db, sql);
+    StoredValue::bindAll(statement, arguments);
+    statement.exec();
+}
+
+void RecordAccess::insert(SQLite::Database &db, const CategoryItem &item)
+{
+    execute(db, "INSERT INTO categoryItem (id, label, color) VALUES (?, ?, ?)", {item.id, item.label, item.color});
+}
+
+void RecordAccess::insert(SQLite::Database &db, const LinkItem &item)
+{
+    execute(db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)",
+            {item.id, item.label, item.url, item.categoryId, item.createdAt});
+}
+
+void RecordAccess::update(SQLite::Database &db, const CategoryItem &item)
+{
+    execute(db, "UPDATE categoryItem SET label = ?, color = ? WHERE id = ?", {item.label, item.color, item.id});
+}
+
+void RecordAccess::update(SQLite::Database &db, const LinkItem &item)
+{
+    execute(db, "UPDATE linkItem SET label = ?, url = ?, categoryId = ?, createdAt = ? WHERE id = ?",
+            {item.label, item.url, item.categoryId, item.createdAt, item.id});
+}
+
+CategoryItem RecordAccess::readCategory(SQLite::Statement &row)
+{
+    return {StoredValue::readUuid(row.getColumn("id")), StoredValue::readText(row.getColumn("label")),
+            StoredValue::readText(row.getColumn("color"))};
+}
+
+LinkItem RecordAccess::readLink(SQLite::Statement &row)
+{
+    return {StoredValue::readUuid(row.getColumn("id")),
+            StoredValue::readText(row.getColumn("label")),
+            StoredValue::readText(row.getColumn("url")),
+            StoredValue::readUuid(row.getColumn("categoryId")),
+            StoredValue::readDate(row.getColumn("createdAt")),
+            std::nullopt};
+}
+
+QList<CategoryItem> RecordAccess::fetchAllCategories(SQLite::Database &db)
+{
+    SQLite::Statement statement(db, "SELECT * FROM categoryItem");
+    QList<CategoryItem> items;
+    while (statement.executeStep())
+        items.append(readCategory(statement));
+    return items;
+}
+
+std::optional<CategoryItem> RecordAccess::fetchCategory(SQLite::Database &db, const QUuid &id)
+{
+    SQLite::Statement statement(db, "SELECT * FROM categoryItem WHERE id = ?");
+    StoredValue::bindAll(statement, {id});
+    if (!statement.executeStep())
+        return std::nullopt;
+    return readCategory(statement);
+}
+
+QList<LinkItem> RecordAccess::fetchAllLinks(SQLite::Database &db)
+{
+    SQLite::Statement statement(db, "SELECT * FROM linkItem");
+    QList<LinkItem> items;
+    while (statement.executeStep())
+        items.append(readLink(statement));
+    return items;
+}
+
+void RecordAccess::deleteCategory(SQLite::Database &db, const QUuid &id)
+{
+    execute(db, "DELETE FROM categoryItem WHERE id = ?", {id});
+}
+
+void RecordAccess::deleteLink(SQLite::Database &db, const QUuid &id)
+{
+    execute(db, "DELETE FROM linkItem WHERE id = ?", {id});
+}

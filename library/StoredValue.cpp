@@ -1,0 +1,154 @@
+#include "library/StoredValue.h"
+
+#include <SQLiteCpp/Exception.h>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void failRead(const SQLite::Column &column, const char *expected)
+{
+    throw SQLite::Exception(std::string("could not read column \"") + column.getName() + "\" as " + expected);
+}
+
+bool digits(const char *p, int count, int &value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        value = value * 10 + (p[i] - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+void StoredValue::bind(SQLite::Statement &statement, int index, const Argument &value)
+{
+    std::visit(
+        [&](const auto &v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                statement.bind(index);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                // std::string binds TEXT; a pointer and a size would bind a BLOB.
+                statement.bind(index, v.toStdString());
+            } else if constexpr (std::is_same_v<T, QUuid>) {
+                const QByteArray bytes = uuidBytes(v);
+                statement.bind(index, bytes.constData(), bytes.size());
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                statement.bind(index, dateText(v).toStdString());
+            } else {
+                statement.bind(index, static_cast<int64_t>(v));
+            }
+        },
+        value);
+}
+
+void StoredValue::bindAll(SQLite::Statement &statement, std::initializer_list<Argument> arguments)
+{
+    int index = 1;
+    for (const Argument &argument : arguments)
+        bind(statement, index++, argument);
+}
+
+QByteArray StoredValue::uuidBytes(const QUuid &id)
+{
+    return id.toRfc4122();
+}
+
+QUuid StoredValue::readUuid(const SQLite::Column &column)
+{
+    if (column.isBlob() && column.getBytes() == 16)
+        return QUuid::fromRfc4122(QByteArrayView(static_cast<const char *>(column.getBlob()), 16));
+    if (column.isText() && column.getBytes() == 36) {
+        const QUuid id = QUuid::fromString(QLatin1StringView(column.getText(), 36));
+        // QUuid::fromString gives the null UUID for bad text; the all-zero text is still valid.
+        if (!id.isNull() || QLatin1StringView(column.getText(), 36) == QLatin1String("00000000-0000-0000-0000-000000000000"))
+            return id;
+    }
+    failRead(column, "a UUID");
+}
+
+QString StoredValue::readText(const SQLite::Column &column)
+{
+    if (column.isNull())
+        failRead(column, "text");
+    return QString::fromUtf8(column.getText(), column.getBytes());
+}
+
+QString StoredValue::dateText(const QDateTime &moment)
+{
+    const QDateTime utc = moment.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(buffer);
+}
+
+QDateTime StoredValue::parseDateText(const char *p, int n)
+{
+    // yyyy-MM-dd[( |T)HH:mm[:ss[.fraction]]], read as UTC.
+    int year, month, day, hour = 0, minute = 0, second = 0, msec = 0;
+    if (n < 10 || !digits(p, 4, year) || p[4] != '-' || !digits(p + 5, 2, month) || p[7] != '-'
+        || !digits(p + 8, 2, day))
+        return {};
+    int i = 10;
+    if (n > 10) {
+        if ((p[10] != ' ' && p[10] != 'T') || n < 16 || !digits(p + 11, 2, hour) || p[13] != ':'
+            || !digits(p + 14, 2, minute))
+            return {};
+        i = 16;
+        if (n > 16) {
+            if (p[16] != ':' || n < 19 || !digits(p + 17, 2, second))
+                return {};
+            i = 19;
+            if (n > 19) {
+                if (p[19] != '.' || n == 20)
+                    return {};
+                int scale = 100;
+                for (i = 20; i < n; ++i) {
+                    if (p[i] < '0' || p[i] > '9')
+                        return {};
+                    msec += (p[i] - '0') * scale;
+                    scale /= 10;
+                }
+            }
+        }
+    }
+    if (i != n)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime StoredValue::readDate(const SQLite::Column &column)
+{
+    switch (column.getType()) {
+    case SQLITE_TEXT: {
+        const QDateTime moment = parseDateText(column.getText(), column.getBytes());
+        if (moment.isValid())
+            return moment;
+        break;
+    }
+    case SQLITE_INTEGER:
+        return QDateTime::fromMSecsSinceEpoch(column.getInt64() * 1000, Qt::UTC);
+    case SQLITE_FLOAT: {
+        const double seconds = column.getDouble();
+        if (std::isfinite(seconds))
+            return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+        break;
+    }
+    default:
+        break;
+    }
+    failRead(column, "a date");
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
+// The forms in which values reach the database file and come back from it.
+// Ids: 16-byte BLOBs. Dates: "yyyy-MM-dd HH:mm:ss.SSS" text in UTC.
+class StoredValue
+{
+public:
+    using Argument = std::variant<std::nullptr_t, QString, QUuid, QDateTime, std::int64_t>;
+
+    static void bind(SQLite::Statement &statement, int index, const Argument &value);
+    static void bindAll(SQLite::Statement &statement, std::initializer_list<Argument> arguments);
+
+    // Reading throws SQLite::Exception when the column holds no value of the expected form.
+    static QUuid readUuid(const SQLite::Column &column);
+    static QString readText(const SQLite::Column &column);
+    static QDateTime readDate(const SQLite::Column &column);
+
+    static QByteArray uuidBytes(const QUuid &id);
+    static QString dateText(const QDateTime &moment);
+    // Parses the stored date forms; an invalid QDateTime when the text is none of them.
+    static QDateTime parseDateText(const char *text, int length);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one way the system writes a line to standard output: the whole line at once, flushed.
+// Tests can capture the lines instead.
+class Console
+{
+public:
+    static void printLine(const QString &line);
+
+    // While a capture list is set, lines go to it instead of standard output.
+    static void setCapture(QStringList *lines);
+};

@@ -1,0 +1,14 @@
+#include "TestStore.h"
+
+#include <QtTest>
+
+TestStore::TestStore()
+{
+    if (!dir.isValid())
+        qFatal("cannot create a temporary folder");
+    {
+        CapturedOutput quiet;
+        service = std::make_unique<DatabaseService>(dir.path());
+    }
+    m_settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
+}
