@@ -46,6 +46,23 @@ void CategoryViewModel::setCurCategoryColor(const QColor &color)
     emit curCategoryColorChanged();
 }
 
+std::optional<QUuid> CategoryViewModel::parseUuid(const QString &text)
+{
+    // As UUID(uuidString:): exactly 36 characters, hex digits of either case in groups of 8, 4,
+    // 4, 4 and 12 joined by hyphens. QUuid::fromString alone would also take braces and
+    // ignore trailing characters.
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
 std::optional<CategoryItem> CategoryViewModel::findCategory(const QUuid &id) const
 {
     for (const CategoryItem &category : m_categories) {
@@ -89,11 +106,8 @@ void CategoryViewModel::fetchCategories()
         return;
     }
     const QString remembered = m_settings->value(QLatin1String(SELECTED_CATEGORY_KEY)).toString();
-    const QUuid rememberedId = QUuid::fromString(remembered);
-    const bool parses = !rememberedId.isNull()
-                        || remembered.compare(QLatin1String("00000000-0000-0000-0000-000000000000"), Qt::CaseInsensitive) == 0;
-    if (parses) {
-        selectCategory(findCategory(rememberedId));
+    if (const std::optional<QUuid> rememberedId = parseUuid(remembered)) {
+        selectCategory(findCategory(*rememberedId));
         return;
     }
     fallBackTo(m_categories.first());

@@ -9,12 +9,18 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 class QSettings;
 
 // The shared list of categories, the current selection and the remembered category.
 // Failures are printed and leave the published state as it was.
+//
+// Mended: wherever the selection is set without selectCategory (the first-category fallback of
+// fetchCategories and the removal fallback), curCategoryLabel follows it, so the header never
+// shows one category's label over another (Return there would rename the wrong one). The
+// remembered category is still not stored there.
 class CategoryViewModel : public QObject
 {
     Q_OBJECT
@@ -48,6 +54,9 @@ public:
     void updateCategoryColor(const QUuid &id, const QString &hex);
     void removeCategory(const QUuid &id);
     bool categoryExists(const std::optional<CategoryItem> &category) const;
+
+    // The canonical text form of a UUID, either case; none for any other text.
+    static std::optional<QUuid> parseUuid(const QString &text);
 
 signals:
     void categoriesChanged();

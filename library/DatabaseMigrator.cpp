@@ -4,6 +4,23 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <sqlite3.h>
+
+namespace {
+
+// SQLite may have rolled back by itself already; the migration's own error is the one to report.
+void rollback(SQLite::Database &db) noexcept
+{
+    if (sqlite3_get_autocommit(db.getHandle()))
+        return;
+    try {
+        db.exec("ROLLBACK");
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 void DatabaseMigrator::registerMigration(const QString &identifier, Steps steps)
 {
     m_migrations.append({identifier, std::move(steps)});
@@ -43,7 +60,7 @@ void DatabaseMigrator::migrate(DatabaseQueue &queue) const
                                                 + std::string(check.getColumn(0).getText()));
                     db.exec("COMMIT");
                 } catch (...) {
-                    db.exec("ROLLBACK");
+                    rollback(db);
                     throw;
                 }
             } catch (...) {

@@ -15,14 +15,15 @@ DatabaseQueue::DatabaseQueue(const QString &path)
 DatabaseQueue::Access::Access(DatabaseQueue &queue)
     : m_queue(queue)
 {
+    Q_ASSERT_X(m_queue.m_owner.load() != std::this_thread::get_id(), "DatabaseQueue",
+               "an access was started from inside another access");
     m_queue.m_mutex.lock();
-    Q_ASSERT_X(!m_queue.m_busy, "DatabaseQueue", "an access was started from inside another access");
-    m_queue.m_busy = true;
+    m_queue.m_owner = std::this_thread::get_id();
 }
 
 DatabaseQueue::Access::~Access()
 {
-    m_queue.m_busy = false;
+    m_queue.m_owner = std::thread::id();
     m_queue.m_mutex.unlock();
 }
 

@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 // The one serial path to the database file: one connection, one access at a time, each
 // access a transaction. Steps get the connection and may throw; the error reaches the caller
@@ -86,5 +88,6 @@ private:
     QString m_path;
     std::unique_ptr<SQLite::Database> m_db;
     std::mutex m_mutex;
-    bool m_busy = false;
+    // The thread inside an access: a nested access on it would wait for itself for ever.
+    std::atomic<std::thread::id> m_owner;
 };

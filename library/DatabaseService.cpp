@@ -52,8 +52,9 @@ DatabaseService::DatabaseService(const QString &folder)
 
 void DatabaseService::setupDatabase()
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        throw DatabaseSetupError("the folder " + m_path.toStdString() + " cannot be created");
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DatabaseSetupError("the folder " + folder.toStdString() + " cannot be created");
     try {
         auto queue = std::make_unique<DatabaseQueue>(m_path);
         queue->write([](SQLite::Database &db) {

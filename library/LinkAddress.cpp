@@ -1,35 +1,68 @@
 #include "library/LinkAddress.h"
 
 #include <QFileInfo>
-#include <QUrl>
+
+namespace {
+
+bool isScheme(const UrlReference &url, QLatin1String scheme)
+{
+    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
+bool isWebScheme(const UrlReference &url)
+{
+    return isScheme(url, QLatin1String("http")) || isScheme(url, QLatin1String("https"));
+}
+
+bool hasLocalHost(const UrlReference &url)
+{
+    const std::optional<QString> host = url.host();
+    return !host || host->compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+// FileManager.fileExists(atPath:): any item, following links; false for the empty path.
+bool itemExists(const QString &path)
+{
+    return !path.isEmpty() && !path.contains(QChar(u'\0')) && QFileInfo::exists(path);
+}
+
+} // namespace
+
+bool LinkAddress::namesExistingItem(const UrlReference &candidate)
+{
+    return isScheme(candidate, QLatin1String("file")) && hasLocalHost(candidate) && itemExists(candidate.path());
+}
 
 bool LinkAddress::isValidURL(const QString &text)
 {
+    // QString::trimmed removes exactly whitespacesAndNewlines: Zs, Zl, Zp, U+0009-U+000D, U+0085.
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    const QUrl file(t.contains(QLatin1String("://")) ? t : QStringLiteral("file://") + t);
-    if (file.isValid() && file.scheme().toLower() == QLatin1String("file"))
-        return QFileInfo::exists(file.path());
-    const QUrl web(t.contains(QLatin1String("://")) ? t : QStringLiteral("https://") + t);
-    const QString scheme = web.scheme().toLower();
-    return web.isValid() && !web.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    const bool hasSchemeSeparator = t.contains(QLatin1String("://"));
+
+    const std::optional<UrlReference> file = UrlReference::parse(hasSchemeSeparator ? t : QStringLiteral("file://") + t);
+    if (file && isScheme(*file, QLatin1String("file")))
+        return namesExistingItem(*file);
+
+    const std::optional<UrlReference> web = UrlReference::parse(hasSchemeSeparator ? t : QStringLiteral("https://") + t);
+    if (!web || !web->hasScheme() || !web->host())
+        return false;
+    return isWebScheme(*web);
 }
 
 ResolvedLink LinkAddress::resolveLink(const QString &text)
 {
     const QString fileText = text.contains(QLatin1String("file://")) ? text : QStringLiteral("file://") + text;
-    const QUrl file(fileText);
-    if (!file.isValid())
+    std::optional<UrlReference> file = UrlReference::parse(fileText);
+    if (!file)
         return {};
-    if (!file.path().isEmpty() && QFileInfo::exists(file.path()))
-        return {fileText, LinkType::file};
-    const QString webText = text.contains(QLatin1String("https://")) || text.contains(QLatin1String("http://"))
-                                ? text
-                                : QStringLiteral("https://") + text;
-    const QUrl web(webText);
-    const QString scheme = web.scheme().toLower();
-    if (web.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        return {webText, LinkType::url};
-    return {};
+    if (namesExistingItem(*file))
+        return {std::move(file), LinkType::file};
+
+    const bool keepsText = text.contains(QLatin1String("https://")) || text.contains(QLatin1String(furtherWebPrefix));
+    std::optional<UrlReference> web = UrlReference::parse(keepsText ? text : QStringLiteral("https://") + text);
+    if (!web || !web->hasScheme() || !isWebScheme(*web))
+        return {};
+    return {std::move(web), LinkType::url};
 }

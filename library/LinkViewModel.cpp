@@ -1,5 +1,7 @@
 #include "library/LinkViewModel.h"
 
+#include "library/CsvExport.h"
+#include "library/CsvFilePicker.h"
 #include "library/RecordAccess.h"
 #include "library/StoredValue.h"
 #include "platform/Console.h"
@@ -12,6 +14,7 @@
 namespace {
 
 DesktopLinkOpener desktopOpener;
+DialogCsvFilePicker fileDialogs;
 
 QString describe(const std::exception &error)
 {
@@ -70,10 +73,11 @@ void LinkViewModel::fetchLinks()
         links = m_dbQueue->read([](SQLite::Database &db) {
             SQLite::Statement row(db, joinedQuery);
             QList<LinkItem> result;
+            const RecordAccess::LinkColumns linkColumns = RecordAccess::linkColumns(row);
             const int labelColumn = row.getColumnIndex("category_label");
             const int colorColumn = row.getColumnIndex("category_color");
             while (row.executeStep()) {
-                LinkItem link = RecordAccess::readLink(row);
+                LinkItem link = RecordAccess::readLink(row, linkColumns);
                 // A link whose category row is missing keeps no category (shown as "Default").
                 if (!row.getColumn(labelColumn).isNull() && !row.getColumn(colorColumn).isNull()) {
                     link.category = CategoryItem{link.categoryId, StoredValue::readText(row.getColumn(labelColumn)),
@@ -183,18 +187,63 @@ void LinkViewModel::openLink(const QString &text)
     Console::printLine(QStringLiteral("URL: ") + text);
     const ResolvedLink resolved = resolveLink(text);
     Console::printLine(QStringLiteral("Enriched: ")
-                       + (resolved.url ? QStringLiteral("Optional(%1)").arg(*resolved.url) : QStringLiteral("nil"))
+                       + (resolved.url ? QStringLiteral("Optional(%1)").arg(resolved.url->absoluteString())
+                                       : QStringLiteral("nil"))
                        + QLatin1Char(' ') + linkTypeText(resolved.type));
     if (!resolved.url)
         return;
-    const QUrl url(*resolved.url);
     if (resolved.type == LinkType::file)
-        m_opener->revealFile(url.path());
+        m_opener->revealFile(resolved.url->path());
     else if (resolved.type == LinkType::url)
-        m_opener->openUrl(url);
+        m_opener->openUrl(resolved.url->toQUrl());
 }
 
 void LinkViewModel::setOpener(LinkOpener *opener)
 {
     m_opener = opener ? opener : &desktopOpener;
+}
+
+void LinkViewModel::exportCSV(const QList<LinkItem> &links)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, links] {
+            const QString text = CsvExport::text(links);
+            CsvFilePicker *picker = m_filePicker ? m_filePicker : &fileDialogs;
+            if (const std::optional<QString> path = picker->exportPath())
+                CsvExport::save(*path, text);
+        },
+        Qt::QueuedConnection);
+}
+
+QString LinkViewModel::csvRow(const LinkItem &link)
+{
+    return CsvExport::row(link);
+}
+
+QStringList LinkViewModel::parseCSVLine(const QString &line)
+{
+    return CsvImport::parseLine(line);
+}
+
+void LinkViewModel::importCSV(const QList<CategoryItem> &categories,
+                              std::function<void(const CsvImportResult &)> completion)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, categories, completion = std::move(completion)] {
+            CsvFilePicker *picker = m_filePicker ? m_filePicker : &fileDialogs;
+            const std::optional<QString> path = picker->importPath();
+            if (!path)
+                return;
+            const CsvImportResult result = CsvImport::importFile(*path, categories);
+            if (completion)
+                completion(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkViewModel::setFilePicker(CsvFilePicker *picker)
+{
+    m_filePicker = picker;
 }

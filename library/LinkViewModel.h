@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/CategoryItem.h"
+#include "library/CsvImport.h"
 #include "library/DatabaseQueue.h"
 #include "library/LinkAddress.h"
 #include "library/LinkItem.h"
@@ -10,8 +11,10 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
+class CsvFilePicker;
 class LinkOpener;
 
 // The shared list of saved links and the operations that change them in the store.
@@ -59,6 +62,16 @@ public:
     // The opener used by openLink; not owned. The desktop's by default.
     void setOpener(LinkOpener *opener);
 
+    // CSV. Both return at once and do their work, dialog included, in a later turn
+    // of the main loop; a cancelled dialog ends it silently (no completion is called).
+    void exportCSV(const QList<LinkItem> &links);
+    static QString csvRow(const LinkItem &link);
+    static QStringList parseCSVLine(const QString &line);
+    // Stores nothing: the completion gets the links and the working category list, or the error.
+    void importCSV(const QList<CategoryItem> &categories, std::function<void(const CsvImportResult &)> completion);
+    // The save and open dialogs used by exportCSV and importCSV; not owned. QFileDialogs by default.
+    void setFilePicker(CsvFilePicker *picker);
+
     // The joined read of links with their categories.
     static const char *const joinedQuery;
 
@@ -73,4 +86,5 @@ private:
     QString m_selectedLabel;
     QString m_selectedURL;
     LinkOpener *m_opener;
+    CsvFilePicker *m_filePicker = nullptr;
 };

@@ -37,11 +37,22 @@ CategoryItem RecordAccess::readCategory(SQLite::Statement &row)
 
 LinkItem RecordAccess::readLink(SQLite::Statement &row)
 {
-    return {StoredValue::readUuid(row.getColumn("id")),
-            StoredValue::readText(row.getColumn("label")),
-            StoredValue::readText(row.getColumn("url")),
-            StoredValue::readUuid(row.getColumn("categoryId")),
-            StoredValue::readDate(row.getColumn("createdAt")),
+    return readLink(row, linkColumns(row));
+}
+
+RecordAccess::LinkColumns RecordAccess::linkColumns(const SQLite::Statement &statement)
+{
+    return {statement.getColumnIndex("id"), statement.getColumnIndex("label"), statement.getColumnIndex("url"),
+            statement.getColumnIndex("categoryId"), statement.getColumnIndex("createdAt")};
+}
+
+LinkItem RecordAccess::readLink(SQLite::Statement &row, const LinkColumns &columns)
+{
+    return {StoredValue::readUuid(row.getColumn(columns.id)),
+            StoredValue::readText(row.getColumn(columns.label)),
+            StoredValue::readText(row.getColumn(columns.url)),
+            StoredValue::readUuid(row.getColumn(columns.categoryId)),
+            StoredValue::readDate(row.getColumn(columns.createdAt)),
             std::nullopt};
 }
 
@@ -66,9 +77,10 @@ std::optional<CategoryItem> RecordAccess::fetchCategory(SQLite::Database &db, co
 QList<LinkItem> RecordAccess::fetchAllLinks(SQLite::Database &db)
 {
     SQLite::Statement statement(db, "SELECT * FROM linkItem");
+    const LinkColumns columns = linkColumns(statement);
     QList<LinkItem> items;
     while (statement.executeStep())
-        items.append(readLink(statement));
+        items.append(readLink(statement, columns));
     return items;
 }
 

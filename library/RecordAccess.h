@@ -30,4 +30,18 @@ public:
 
     static CategoryItem readCategory(SQLite::Statement &row);
     static LinkItem readLink(SQLite::Statement &row);
+
+    // Where a link's coding keys sit in a statement's columns. Looked up once per statement, so
+    // that reading many rows does not search the column names for every value.
+    struct LinkColumns
+    {
+        int id;
+        int label;
+        int url;
+        int categoryId;
+        int createdAt;
+    };
+    // Throws SQLite::Exception when the statement lacks one of the columns.
+    static LinkColumns linkColumns(const SQLite::Statement &statement);
+    static LinkItem readLink(SQLite::Statement &row, const LinkColumns &columns);
 };

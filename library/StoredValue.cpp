@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -12,6 +14,8 @@ namespace {
 {
     throw SQLite::Exception(std::string("could not read column \"") + column.getName() + "\" as " + expected);
 }
+
+constexpr qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1000 - 1;
 
 bool digits(const char *p, int count, int &value)
 {
@@ -139,11 +143,16 @@ QDateTime StoredValue::readDate(const SQLite::Column &column)
             return moment;
         break;
     }
-    case SQLITE_INTEGER:
-        return QDateTime::fromMSecsSinceEpoch(column.getInt64() * 1000, Qt::UTC);
+    case SQLITE_INTEGER: {
+        // Seconds whose milliseconds overflow 64 bits are no moment at all.
+        const qint64 seconds = column.getInt64();
+        if (seconds >= -maxSeconds && seconds <= maxSeconds)
+            return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
+        break;
+    }
     case SQLITE_FLOAT: {
         const double seconds = column.getDouble();
-        if (std::isfinite(seconds))
+        if (std::isfinite(seconds) && seconds >= double(-maxSeconds) && seconds <= double(maxSeconds))
             return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
         break;
     }

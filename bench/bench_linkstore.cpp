@@ -1,0 +1,230 @@
+// The link store's read path against a bare sqlite3 loop over the same joined query, and one
+// addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories.
+//
+// The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
+// QDateTime, an optional CategoryItem in a QList<LinkItem>), so the ratio between the two is the
+// cost of the access layer and the view model rather than of SQLite or Qt's value types.
+
+#include "library/DatabaseService.h"
+#include "library/LinkViewModel.h"
+#include "library/RecordAccess.h"
+#include "library/StoredValue.h"
+#include "platform/Console.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int linkCount = 100'000;
+constexpr int categoryCount = 10;
+
+// One library shared by every benchmark of the run; made on first use.
+class Library
+{
+public:
+    static Library &instance()
+    {
+        static Library library;
+        return library;
+    }
+
+    DatabaseQueue *queue() const { return service->dbQueue(); }
+    QString path() const { return service->databasePath(); }
+
+private:
+    Library()
+    {
+        if (!dir.isValid()) {
+            std::fprintf(stderr, "cannot create a temporary folder\n");
+            std::exit(EXIT_FAILURE);
+        }
+        Console::setCapture(&printed);
+        service = std::make_unique<DatabaseService>(dir.path());
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
+        queue()->write([&](SQLite::Database &db) {
+            QList<QUuid> categories;
+            for (int c = 0; c < categoryCount; ++c) {
+                const CategoryItem category{QUuid::createUuid(), QStringLiteral("Category %1").arg(c),
+                                            QStringLiteral("#007AFF")};
+                RecordAccess::insert(db, category);
+                categories.append(category.id);
+            }
+            SQLite::Statement insert(
+                db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)");
+            for (int i = 0; i < linkCount; ++i) {
+                StoredValue::bindAll(insert, {QUuid::createUuid(), QStringLiteral("Saved link number %1").arg(i),
+                                              QStringLiteral("https://www.example.com/articles/%1/read").arg(i),
+                                              categories.at(i % categoryCount), start.addSecs(i * 300)});
+                insert.exec();
+                insert.reset();
+            }
+        });
+    }
+
+    QTemporaryDir dir;
+    QStringList printed;
+    std::unique_ptr<DatabaseService> service;
+};
+
+QString textColumn(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+QUuid idColumn(sqlite3_stmt *statement, int column)
+{
+    const void *bytes = sqlite3_column_blob(statement, column);
+    return QUuid::fromRfc4122(QByteArrayView(static_cast<const char *>(bytes), sqlite3_column_bytes(statement, column)));
+}
+
+void check(int code, int expected, sqlite3 *db)
+{
+    if (code != expected) {
+        std::fprintf(stderr, "sqlite3: %s\n", sqlite3_errmsg(db));
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+// The floor: the same statement stepped with the C interface, columns read by index.
+QList<LinkItem> bareFetch(sqlite3 *db)
+{
+    check(sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr), SQLITE_OK, db);
+    sqlite3_stmt *statement = nullptr;
+    check(sqlite3_prepare_v2(db, LinkViewModel::joinedQuery, -1, &statement, nullptr), SQLITE_OK, db);
+    QList<LinkItem> links;
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        LinkItem link{idColumn(statement, 0),
+                      textColumn(statement, 1),
+                      textColumn(statement, 2),
+                      idColumn(statement, 3),
+                      StoredValue::parseDateText(reinterpret_cast<const char *>(sqlite3_column_text(statement, 4)),
+                                                 sqlite3_column_bytes(statement, 4)),
+                      std::nullopt};
+        if (sqlite3_column_type(statement, 6) != SQLITE_NULL && sqlite3_column_type(statement, 7) != SQLITE_NULL)
+            link.category = CategoryItem{link.categoryId, textColumn(statement, 6), textColumn(statement, 7)};
+        links.append(std::move(link));
+    }
+    check(code, SQLITE_DONE, db);
+    sqlite3_finalize(statement);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, db);
+    return links;
+}
+
+void BM_bareSqliteLoop(benchmark::State &state)
+{
+    Library &library = Library::instance();
+    // Like the published list, the previous result lives until the new one replaces it: freeing
+    // it first would let the allocator hand the memory back and fault it in again each time.
+    QList<LinkItem> links;
+    for (auto _ : state) {
+        // The queue's own connection, so that both sides read through the same page cache.
+        links = library.queue()->unmanaged([](SQLite::Database &db) { return bareFetch(db.getHandle()); });
+        benchmark::DoNotOptimize(links.constData());
+    }
+    if (links.size() != linkCount)
+        state.SkipWithError("the bare loop read the wrong number of links");
+    state.counters["links"] = double(links.size());
+}
+
+void BM_fetchLinks(benchmark::State &state)
+{
+    Library &library = Library::instance();
+    LinkViewModel model(library.queue());
+    for (auto _ : state) {
+        model.fetchLinks();
+        benchmark::DoNotOptimize(model.links().constData());
+    }
+    if (model.links().size() != linkCount)
+        state.SkipWithError("fetchLinks read the wrong number of links");
+    state.counters["links"] = double(model.links().size());
+}
+
+void BM_addLink(benchmark::State &state)
+{
+    Library &library = Library::instance();
+    LinkViewModel model(library.queue());
+    const CategoryItem category = [&] {
+        model.fetchLinks();
+        return *model.links().first().category;
+    }();
+    for (auto _ : state) {
+        if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
+            state.SkipWithError("addLink failed");
+        state.PauseTiming();
+        // Keep the library at its size: take the new link (the last row) out again.
+        model.removeLink(model.links().last().id);
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(model.links().size());
+}
+
+// Repetitions: the ratio is taken between medians, which a busy machine disturbs less.
+BENCHMARK(BM_bareSqliteLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_fetchLinks)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_addLink)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+
+// The console report, plus the time per iteration of each repetition for the closing summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                times[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Seconds per iteration, the median of the repetitions; 0 when the benchmark did not run.
+    double median(const std::string &name) const
+    {
+        const auto found = times.find(name);
+        if (found == times.end())
+            return 0;
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double bare = reporter.median("BM_bareSqliteLoop");
+    const double fetch = reporter.median("BM_fetchLinks");
+    const double add = reporter.median("BM_addLink");
+    std::printf("\nMedians over %d links in %d categories:\n", linkCount, categoryCount);
+    if (fetch > 0)
+        std::printf("  fetchLinks             %8.1f ms\n", fetch * 1e3);
+    if (bare > 0)
+        std::printf("  bare sqlite3 loop      %8.1f ms\n", bare * 1e3);
+    if (fetch > 0 && bare > 0)
+        std::printf("  fetchLinks / bare loop %8.2f (goal: at most 2)\n", fetch / bare);
+    if (add > 0)
+        std::printf("  addLink (write + re-read) %5.1f ms\n", add * 1e3);
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "interface/CustomTextField.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont captionFont(QFont font)
+{
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The line edit's own menu names its actions only by their (translated) titles, followed by a
+// tab and the shortcut.
+QAction *standardPasteAction(const QMenu *menu)
+{
+    const QString title = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == title)
+            return action;
+    }
+    return nullptr;
+}
+
+}
+
+CustomTextField::CustomTextField(const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , m_caption(new QLabel(label, this))
+    , m_edit(new QLineEdit(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_edit);
+
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setFont(captionFont(m_caption->font()));
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
+    m_caption->setPalette(captionPalette);
+
+    m_edit->setPlaceholderText(tr("Insert %1...").arg(label.toLower()));
+    m_edit->setFrame(false);
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: rgba(0, 0, 0, 26); border: none; border-radius: 8px; padding: 10px; }"));
+    m_edit->installEventFilter(this);
+
+    connect(m_edit, &QLineEdit::textEdited, this, &CustomTextField::textEdited);
+}
+
+QString CustomTextField::label() const
+{
+    return m_caption->text();
+}
+
+QString CustomTextField::text() const
+{
+    return m_edit->text();
+}
+
+void CustomTextField::setText(const QString &text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+void CustomTextField::pasteReplacing(bool fromSelection)
+{
+    const QMimeData *data =
+        QGuiApplication::clipboard()->mimeData(fromSelection ? QClipboard::Selection : QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return;
+    const QString pasted = data->text();
+    m_edit->setText(pasted);
+    emit textEdited(pasted);
+}
+
+// Every paste route of the line edit (keys, context menu, middle click) is taken over here so
+// that a paste replaces the whole content instead of inserting at the caret.
+bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->matches(QKeySequence::Paste))
+            break;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else if (!m_edit->isReadOnly()) {
+            pasteReplacing();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+            break;
+        if (!m_edit->isReadOnly() && m_edit->rect().contains(mouse->position().toPoint()))
+            pasteReplacing(true);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto *contextEvent = static_cast<QContextMenuEvent *>(event);
+        QMenu *menu = m_edit->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (QAction *paste = standardPasteAction(menu)) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this, [this] { pasteReplacing(); });
+        }
+        menu->popup(contextEvent->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// A captioned single-line field. A paste of plain text replaces the whole content, whichever
+// way it arrives (keyboard, context menu, middle click).
+class CustomTextField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CustomTextField(const QString &label, QWidget *parent = nullptr);
+
+    QString label() const;
+    QString text() const;
+    // Sets the content without emitting textEdited.
+    void setText(const QString &text);
+    QLineEdit *lineEdit() const { return m_edit; }
+
+    // Replaces the content with the text of the given clipboard mode, if it holds any.
+    void pasteReplacing(bool fromSelection = false);
+
+signals:
+    // The user changed the text: typing or a paste.
+    void textEdited(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_caption;
+    QLineEdit *m_edit;
+};

@@ -1,0 +1,222 @@
+#include "interface/LinkTableView.h"
+
+#include "interface/LinkCellView.h"
+#include "interface/LinkListModel.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int scrollStep = 20;
+
+} // namespace
+
+LinkTableView::LinkTableView(const Environment &environment, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_environment(environment)
+    , m_model(new LinkListModel(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    // The rows stand on the host's background, so their texts take its text colour.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setBackgroundRole(QPalette::Window);
+    verticalScrollBar()->setSingleStep(scrollStep);
+
+    // Every row has the same layout, so one measure serves them all.
+    auto *first = new LinkCellView(m_environment, viewport());
+    first->hide();
+    m_rowHeight = first->sizeHint().height();
+    m_spareCells.append(first);
+
+    const auto rowsChanged = [this] { m_rowsChanged = true; };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+}
+
+void LinkTableView::setLinks(const QList<LinkItem> &links)
+{
+    m_rowsChanged = false;
+    m_model->setLinks(links);
+    if (!m_rowsChanged)
+        return;
+    updateScrollRange();
+    layoutRows(true);
+}
+
+LinkCellView *LinkTableView::cellForLink(const QUuid &linkId) const
+{
+    for (LinkCellView *cell : m_rowCells) {
+        if (cell->link().id == linkId)
+            return cell;
+    }
+    return nullptr;
+}
+
+void LinkTableView::ensureRowVisible(int row)
+{
+    const int top = row * m_rowHeight;
+    QScrollBar *bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + m_rowHeight > bar->value() + viewport()->height())
+        bar->setValue(top + m_rowHeight - viewport()->height());
+}
+
+void LinkTableView::paintEvent(QPaintEvent *)
+{
+    if (m_rowCells.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QColor separator = palette().color(QPalette::WindowText);
+    separator.setAlphaF(0.1f);
+    painter.setPen(separator);
+    const int offset = verticalScrollBar()->value();
+    const int lastRow = m_model->rowCount() - 1;
+    for (int row = m_firstRow; row < m_firstRow + m_rowCells.size() && row < lastRow; ++row) {
+        const int y = (row + 1) * m_rowHeight - offset - 1;
+        painter.drawLine(0, y, viewport()->width(), y);
+    }
+}
+
+void LinkTableView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    layoutRows(false);
+}
+
+void LinkTableView::scrollContentsBy(int, int)
+{
+    layoutRows(false);
+}
+
+void LinkTableView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Tab from outside enters at the first row, Shift+Tab at the last.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if ((!forward && event->reason() != Qt::BacktabFocusReason) || m_model->rowCount() == 0)
+        return;
+    ensureRowVisible(forward ? 0 : m_model->rowCount() - 1);
+    if (m_rowCells.isEmpty())
+        return;
+    if (forward)
+        m_rowCells.first()->labelField()->setFocus(Qt::TabFocusReason);
+    else
+        m_rowCells.last()->addressField()->setFocus(Qt::BacktabFocusReason);
+}
+
+bool LinkTableView::focusNextPrevChild(bool next)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < m_rowCells.size(); ++i) {
+        const LinkCellView *cell = m_rowCells.at(i);
+        const bool inLabel = focused == cell->labelField();
+        if (!inLabel && focused != cell->addressField())
+            continue;
+        // Label then address, row after row.
+        int row = m_firstRow + int(i);
+        const bool toLabel = !inLabel;
+        if (next && !inLabel)
+            ++row;
+        else if (!next && inLabel)
+            --row;
+        if (row < 0 || row >= m_model->rowCount()) {
+            // Leave the list from the list itself, so that the fields of other rows are not
+            // taken for the next widget.
+            setFocus(Qt::OtherFocusReason);
+            return QAbstractScrollArea::focusNextPrevChild(next);
+        }
+        ensureRowVisible(row);
+        if (row < m_firstRow || row >= m_firstRow + m_rowCells.size())
+            return true;
+        LinkCellView *target = m_rowCells.at(row - m_firstRow);
+        (toLabel ? target->labelField() : target->addressField())
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LinkTableView::updateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int viewportHeight = viewport()->height();
+    bar->setPageStep(viewportHeight);
+    bar->setRange(0, std::max(0, m_model->rowCount() * m_rowHeight - viewportHeight));
+    setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void LinkTableView::layoutRows(bool refreshKept)
+{
+    const int count = m_model->rowCount();
+    const int offset = verticalScrollBar()->value();
+    const int first = std::min(offset / m_rowHeight, count);
+    const int end = std::min(count, (offset + viewport()->height() + m_rowHeight - 1) / m_rowHeight);
+    const int width = viewport()->width();
+
+    // Rows whose link is still on screen keep their widget, and with it what was typed.
+    QList<LinkCellView *> released = std::exchange(m_rowCells, {});
+    QList<LinkCellView *> cells(std::max(0, end - first), nullptr);
+    for (int row = first; row < end; ++row) {
+        const QUuid &id = m_model->link(row).id;
+        for (LinkCellView *&cell : released) {
+            if (cell && cell->link().id == id) {
+                cells[row - first] = std::exchange(cell, nullptr);
+                break;
+            }
+        }
+    }
+    released.removeAll(nullptr);
+
+    for (int row = first; row < end; ++row) {
+        const LinkItem &link = m_model->link(row);
+        LinkCellView *&cell = cells[row - first];
+        if (!cell) {
+            cell = spareCell(released);
+            cell->appear(link);
+        } else if (refreshKept) {
+            cell->setLink(link);
+        }
+        cell->setGeometry(0, row * m_rowHeight - offset, width, m_rowHeight);
+        cell->show();
+    }
+    for (LinkCellView *cell : std::as_const(released)) {
+        moveFocusOutOf(cell);
+        cell->hide();
+        m_spareCells.append(cell);
+    }
+    m_firstRow = first;
+    m_rowCells = cells;
+    viewport()->update();
+}
+
+LinkCellView *LinkTableView::spareCell(QList<LinkCellView *> &released)
+{
+    if (!released.isEmpty()) {
+        LinkCellView *cell = released.takeLast();
+        moveFocusOutOf(cell);
+        return cell;
+    }
+    if (!m_spareCells.isEmpty())
+        return m_spareCells.takeLast();
+    return new LinkCellView(m_environment, viewport());
+}
+
+void LinkTableView::moveFocusOutOf(LinkCellView *cell)
+{
+    // The row goes to another link or off screen: its focus must not stay behind in it, nor
+    // pass on to the field of some other row.
+    const QWidget *focused = window()->focusWidget();
+    if (focused && cell->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "interface/Environment.h"
+#include "library/LinkItem.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+
+class LinkCellView;
+class LinkListModel;
+
+// The link list: one row per entry of the array it is given, in that order, neither sorted nor
+// filtered here. Only the rows on screen exist as widgets; they are recycled as the list
+// scrolls. A new array is merged into the model by id, so a row that stays on screen keeps what
+// was typed into it, while a row that comes on screen starts from the stored values.
+//
+// No selection, no scroll bars (the wheel and the touchpad still scroll), no placeholder when
+// empty; the host's background shows through. Tab moves between the rows' fields.
+class LinkTableView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit LinkTableView(const Environment &environment, QWidget *parent = nullptr);
+
+    void setLinks(const QList<LinkItem> &links);
+    const LinkListModel *model() const { return m_model; }
+
+    int rowHeight() const { return m_rowHeight; }
+    // The row on screen that shows the link, or nullptr.
+    LinkCellView *cellForLink(const QUuid &linkId) const;
+    void ensureRowVisible(int row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void updateScrollRange();
+    // Puts the rows on screen into place. Rows that stay on screen keep their widget; with
+    // refreshKept they also take the model's current value of their link.
+    void layoutRows(bool refreshKept);
+    LinkCellView *spareCell(QList<LinkCellView *> &released);
+    void moveFocusOutOf(LinkCellView *cell);
+
+    Environment m_environment;
+    LinkListModel *m_model;
+    int m_rowHeight = 0;
+    int m_firstRow = 0;
+    QList<LinkCellView *> m_rowCells;
+    QList<LinkCellView *> m_spareCells;
+    bool m_rowsChanged = false;
+};

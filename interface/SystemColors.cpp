@@ -1,0 +1,30 @@
+#include "interface/SystemColors.h"
+
+namespace SystemColors {
+
+QColor blue()
+{
+    return QColor(0x00, 0x7A, 0xFF);
+}
+
+QColor indigo()
+{
+    return QColor(0x58, 0x56, 0xD6);
+}
+
+QColor green()
+{
+    return QColor(0x34, 0xC7, 0x59);
+}
+
+QColor red()
+{
+    return QColor(0xFF, 0x3B, 0x30);
+}
+
+QColor gray()
+{
+    return QColor(0x8E, 0x8E, 0x93);
+}
+
+}

@@ -1,0 +1,58 @@
+#include "shell/DragDropViewModel.h"
+
+#include "library/LinkViewModel.h"
+
+#include <QMimeData>
+
+#include <optional>
+
+DragDropViewModel::DragDropViewModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DragDropViewModel::startDragging()
+{
+    QMetaObject::invokeMethod(this, [this] { setDragging(true); }, Qt::QueuedConnection);
+}
+
+void DragDropViewModel::endDragging()
+{
+    QMetaObject::invokeMethod(this, [this] { setDragging(false); }, Qt::QueuedConnection);
+}
+
+void DragDropViewModel::setDragging(bool dragging)
+{
+    if (m_isDragging == dragging)
+        return;
+    m_isDragging = dragging;
+    emit isDraggingChanged();
+}
+
+void DragDropViewModel::handleDrop(const QMimeData *mimeData, LinkViewModel *linkViewModel) const
+{
+    Q_ASSERT(linkViewModel);
+    const QStringList urls = urlTexts(mimeData);
+    for (const QString &url : urls) {
+        // The link view model reports its own failures.
+        QMetaObject::invokeMethod(
+            linkViewModel,
+            [linkViewModel, url] { linkViewModel->addLink(QString::fromLatin1(droppedLabel), url, std::nullopt); },
+            Qt::QueuedConnection);
+    }
+}
+
+QStringList DragDropViewModel::urlTexts(const QMimeData *mimeData)
+{
+    QStringList urls;
+    if (!mimeData)
+        return urls;
+    // RFC 2483: one URL per CRLF-terminated line, lines starting with '#' are comments.
+    const QByteArray list = mimeData->data(QStringLiteral("text/uri-list"));
+    for (const QByteArray &line : list.split('\n')) {
+        const QByteArray url = line.trimmed();
+        if (!url.isEmpty() && !url.startsWith('#'))
+            urls.append(QString::fromUtf8(url));
+    }
+    return urls;
+}

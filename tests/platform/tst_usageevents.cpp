@@ -1,0 +1,126 @@
+// The local usage log: one JSON object per line with the time and the event's name, the file
+// rotated once it has grown past 1 MiB; and the switchable sink behind UsageEvents::log.
+
+#include "platform/UsageEvents.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QList<QByteArray> lines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> result = file.readAll().split('\n');
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class UsageEventsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { UsageEvents::setSink(nullptr); }
+
+    void writesOneJsonObjectPerLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        FileUsageSink sink(path);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        sink.record("add_link_button_tapped");
+        sink.record("link_created");
+        const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+
+        const QList<QByteArray> written = lines(path);
+        QCOMPARE(written.size(), 2);
+        QStringList names;
+        for (const QByteArray &line : written) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            const QJsonObject event = document.object();
+            QCOMPARE(event.keys(), (QStringList{"event", "time"}));
+            names << event.value("event").toString();
+            const QString time = event.value("time").toString();
+            QVERIFY2(time.endsWith(QLatin1Char('Z')), qPrintable(time));
+            const QDateTime moment = QDateTime::fromString(time, Qt::ISODateWithMs);
+            QVERIFY2(moment.isValid() && moment >= before && moment <= after, qPrintable(time));
+        }
+        QCOMPARE(names, (QStringList{"add_link_button_tapped", "link_created"}));
+    }
+
+    void rotatesPastOneMebibyte()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        FileUsageSink sink(path);
+
+        // Just under the limit: the file keeps growing.
+        const QByteArray almost(FileUsageSink::maxFileSize - 1, 'x');
+        writeFile(path, almost);
+        sink.record("first");
+        QVERIFY(!QFile::exists(path + ".1"));
+        QVERIFY(QFileInfo(path).size() > FileUsageSink::maxFileSize);
+
+        // Past it: the whole file moves aside, replacing an older one, and a new file starts.
+        writeFile(path + ".1", "older\n");
+        QFile current(path);
+        QVERIFY(current.open(QIODevice::ReadOnly));
+        const QByteArray full = current.readAll();
+        current.close();
+        sink.record("second");
+        QFile rotated(path + ".1");
+        QVERIFY(rotated.open(QIODevice::ReadOnly));
+        QCOMPARE(rotated.readAll(), full);
+        const QList<QByteArray> fresh = lines(path);
+        QCOMPARE(fresh.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(fresh.first()).object().value("event").toString(), QStringLiteral("second"));
+    }
+
+    void logGoesToTheCurrentSink()
+    {
+        QTemporaryDir dir;
+        UsageEvents::configure(dir.path());
+        UsageEvents::log("configured");
+        QCOMPARE(lines(dir.filePath("events.jsonl")).size(), 1);
+
+        RecordingUsageSink recording;
+        UsageEvents::setSink(&recording);
+        UsageEvents::log("one");
+        UsageEvents::log("two");
+        QCOMPARE(recording.names, (QStringList{"one", "two"}));
+
+        UsageEvents::setSink(nullptr);
+        UsageEvents::log("dropped");
+        QCOMPARE(recording.names.size(), 2);
+        QCOMPARE(lines(dir.filePath("events.jsonl")).size(), 1);
+    }
+
+    // The log never gets in the way: a file that cannot be written drops the event.
+    void unwritableFileIsQuiet()
+    {
+        QTemporaryDir dir;
+        FileUsageSink sink(dir.filePath("missing/events.jsonl"));
+        sink.record("lost");
+        QVERIFY(!QFile::exists(dir.filePath("missing/events.jsonl")));
+    }
+};
+
+QTEST_GUILESS_MAIN(UsageEventsTest)
+#include "tst_usageevents.moc"

@@ -1,0 +1,235 @@
+#include "ExternalMimeData.h"
+#include "TestStore.h"
+#include "library/LinkViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "shell/DragDropViewModel.h"
+#include "shell/DropPanel.h"
+#include "shell/DropView.h"
+
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void postDragDidStart()
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(DragDropViewModel::dragDidStartNotification));
+}
+
+// The zone with its models on a fresh store.
+struct Zone
+{
+    TestStore store;
+    CapturedOutput out;
+    LinkViewModel links{store.queue()};
+    DragDropViewModel model;
+    DropPanel panel{&model, &links};
+
+    QPoint centre() const { return panel.dropView()->rect().center(); }
+
+    // A drag enters the zone and drops there, offering copy and move with move preferred,
+    // as file managers do. Returns the drop as the zone answered it.
+    std::unique_ptr<QDropEvent> drop(const QMimeData *data)
+    {
+        QDragEnterEvent enter(centre(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(panel.dropView(), &enter);
+        auto dropped = std::make_unique<QDropEvent>(centre(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                                                    Qt::NoModifier);
+        dropped->setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(panel.dropView(), dropped.get());
+        return dropped;
+    }
+};
+
+} // namespace
+
+class TestDropPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standsNearTheLowerLeftCorner()
+    {
+        Zone zone;
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(zone.panel.geometry(), QRect(primary.x() + 50, primary.bottom() + 1 - 50 - 160, 110, 160));
+        QVERIFY(!zone.panel.isVisible());
+
+        zone.panel.handleDragStarted();
+        QCOMPARE(zone.panel.geometry().topLeft(), QPoint(primary.x() + 50, primary.bottom() + 1 - 210));
+    }
+
+    void notificationBringsTheZoneUp()
+    {
+        Zone zone;
+        QSignalSpy changed(&zone.model, &DragDropViewModel::isDraggingChanged);
+        postDragDidStart();
+        // The panel is in front at once, the flag follows on the next turn.
+        QVERIFY(zone.panel.isVisible());
+        QVERIFY(!zone.model.isDragging());
+        QTRY_VERIFY(zone.model.isDragging());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void repeatedNotificationSpringsOnce()
+    {
+        Zone zone;
+        QSignalSpy changed(&zone.model, &DragDropViewModel::isDraggingChanged);
+        postDragDidStart();
+        QTRY_VERIFY(zone.model.isDragging());
+        // Let the spring settle, then look again after a second notification.
+        QTest::qWait(700);
+        const QImage settled = zone.panel.grab().toImage();
+        postDragDidStart();
+        postDragDidStart();
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+            QCOMPARE(zone.panel.grab().toImage(), settled);
+            QTest::qWait(20);
+        }
+        QVERIFY(zone.panel.isVisible());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void zoneSpringsFromHalfSizeAndTransparent()
+    {
+        Zone zone;
+        zone.panel.show();
+        // Before a drag the zone draws nothing at all.
+        QImage image = zone.panel.grab().toImage();
+        QCOMPARE(qAlpha(image.pixel(zone.centre())), 0);
+
+        postDragDidStart();
+        QTRY_VERIFY(zone.model.isDragging());
+        QTest::qWait(700);
+        image = zone.panel.grab().toImage();
+        // Full size: the card covers its centre and reaches 100x150 about it.
+        QCOMPARE(qAlpha(image.pixel(zone.centre())), 255);
+        QCOMPARE(qAlpha(image.pixel(zone.centre() + QPoint(0, 72))), 255);
+        QCOMPARE(qAlpha(image.pixel(QPoint(1, 1))), 0);
+    }
+
+    void reappearsFromHalfSizeAndTransparent()
+    {
+        Zone zone;
+        postDragDidStart();
+        QTRY_VERIFY(zone.model.isDragging());
+        QTest::qWait(700);
+        // The drag watch's hide step, then at once the next drag.
+        zone.model.endDragging();
+        zone.panel.hide();
+        QTRY_VERIFY(!zone.model.isDragging());
+        postDragDidStart();
+        QVERIFY(zone.panel.isVisible());
+        QCOMPARE(qAlpha(zone.panel.grab().toImage().pixel(zone.centre())), 0);
+    }
+
+    void dropOfOneWebAddress()
+    {
+        Zone zone;
+        const ExternalMimeData data("https://Example.com/docs/a%41?q=1\r\n");
+        const auto drop = zone.drop(&data);
+        QVERIFY(drop->isAccepted());
+        QCOMPARE(drop->dropAction(), Qt::CopyAction);
+
+        QTRY_COMPARE(zone.links.links().size(), 1);
+        const LinkItem link = zone.links.links().first();
+        QCOMPARE(link.label, QStringLiteral("Dropped"));
+        QCOMPARE(link.url, QStringLiteral("https://Example.com/docs/a%41?q=1"));
+        QCOMPARE(link.category->label, QStringLiteral("Default"));
+        QVERIFY(zone.out.lines.isEmpty());
+    }
+
+    void dropOfTwoFilesStoresOneLinkEach()
+    {
+        Zone zone;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/first report.pdf")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});
+        const auto drop = zone.drop(&data);
+        QVERIFY(drop->isAccepted());
+        QCOMPARE(drop->dropAction(), Qt::CopyAction);
+
+        QTRY_COMPARE(zone.links.links().size(), 2);
+        QStringList urls;
+        for (const LinkItem &link : zone.links.links()) {
+            QCOMPARE(link.label, QStringLiteral("Dropped"));
+            urls.append(link.url);
+        }
+        urls.sort();
+        QCOMPARE(urls, (QStringList{"file:///tmp/first%20report.pdf", "file:///tmp/second.txt"}));
+    }
+
+    void dropWithoutURLIsAcceptedAndStoresNothing_data()
+    {
+        QTest::addColumn<QByteArray>("uriList");
+        QTest::newRow("comments only") << QByteArray("# nothing here\r\n");
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void dropWithoutURLIsAcceptedAndStoresNothing()
+    {
+        QFETCH(QByteArray, uriList);
+        Zone zone;
+        QSignalSpy changed(&zone.links, &LinkViewModel::linksChanged);
+        const ExternalMimeData data(uriList);
+        const auto drop = zone.drop(&data);
+        QVERIFY(drop->isAccepted());
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 0);
+        zone.links.fetchLinks();
+        QVERIFY(zone.links.links().isEmpty());
+    }
+
+    void hoverShowsTheCheckUntilTheDragLeaves()
+    {
+        Zone zone;
+        DropView *view = zone.panel.dropView();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), "https://example.com\r\n");
+
+        QDragEnterEvent enter(zone.centre(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QVERIFY(view->isTargeted());
+        // The check stands at full size even while the zone itself is still hidden.
+        const QImage hovered = zone.panel.grab().toImage();
+        QCOMPARE(qAlpha(hovered.pixel(zone.centre() + QPoint(0, 72))), 255);
+
+        QDragMoveEvent move(zone.centre(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(view, &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view, &leave);
+        QVERIFY(!view->isTargeted());
+
+        QApplication::sendEvent(view, &enter);
+        QVERIFY(view->isTargeted());
+        QDropEvent drop(zone.centre(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        QVERIFY(!view->isTargeted());
+    }
+
+    void dragWithoutURLIsNotTargeted()
+    {
+        Zone zone;
+        QMimeData data;
+        data.setText(QStringLiteral("just text"));
+        QDragEnterEvent enter(zone.centre(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone.panel.dropView(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!zone.panel.dropView()->isTargeted());
+    }
+};
+
+QTEST_MAIN(TestDropPanel)
+#include "tst_droppanel.moc"
