@@ -1,12 +1,11 @@
 #include "interface/ToastOverlay.h"
 
-#include "interface/Spring.h"
+#include "interface/SpringAnimation.h"
 #include "interface/ToastCenter.h"
 #include "interface/ToastView.h"
 
 #include <QChildEvent>
 #include <QEvent>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -19,7 +18,8 @@ ToastOverlay::ToastOverlay(ToastCenter *center, QWidget *host)
     , m_center(center)
     , m_view(new ToastView(this))
     , m_clickShield(new QWidget(host))
-    , m_animation(new QVariantAnimation(this))
+    // The presenters' change is animated on the spring; the overlay follows it both ways.
+    , m_animation(new SpringAnimation(Spring(0.5, 0.7), [this](qreal) { layoutToast(); }, this))
 {
     Q_ASSERT(center && host);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,15 +29,6 @@ ToastOverlay::ToastOverlay(ToastCenter *center, QWidget *host)
     m_clickShield->setFocusPolicy(Qt::NoFocus);
     m_clickShield->hide();
 
-    // The presenters' change is animated on the spring; the overlay follows it both ways.
-    const Spring spring(0.5, 0.7);
-    m_animation->setDuration(spring.durationMs());
-    m_animation->setEasingCurve(spring.easingCurve());
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setProgress(value.toReal()); });
-    connect(m_animation, &QVariantAnimation::finished, this,
-            [this] { setProgress(m_animation->endValue().toReal()); });
-
     connect(m_center, &ToastCenter::showToastChanged, this, [this] { animateTo(m_center->showToast() ? 1.0 : 0.0); });
     connect(m_center, &ToastCenter::toastMessageChanged, this, &ToastOverlay::updateContent);
     connect(m_center, &ToastCenter::toastTypeChanged, this, &ToastOverlay::updateContent);
@@ -46,7 +37,7 @@ ToastOverlay::ToastOverlay(ToastCenter *center, QWidget *host)
     setGeometry(host->rect());
     updateContent();
     // A host opened while a toast is up shows it at once.
-    setProgress(m_center->showToast() ? 1.0 : 0.0);
+    m_animation->jumpTo(m_center->showToast() ? 1.0 : 0.0);
     bringToFront();
     show();
 }
@@ -90,19 +81,15 @@ void ToastOverlay::updateContent()
 
 void ToastOverlay::animateTo(qreal target)
 {
-    m_animation->stop();
     if (target > 0.0)
         bringToFront();
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(target);
-    m_animation->start();
+    m_animation->animateTo(target);
     layoutToast();
 }
 
-void ToastOverlay::setProgress(qreal progress)
+qreal ToastOverlay::progress() const
 {
-    m_progress = progress;
-    layoutToast();
+    return m_animation->progress();
 }
 
 void ToastOverlay::layoutToast()
@@ -110,11 +97,11 @@ void ToastOverlay::layoutToast()
     const QRect rest = toastRect();
     // At 0 the capsule sits just below the host's bottom edge; it slides up into place.
     const int travel = height() - rest.top();
-    const QRect capsule = rest.translated(0, qRound((1.0 - m_progress) * travel));
+    const QRect capsule = rest.translated(0, qRound((1.0 - progress()) * travel));
     const int margin = ToastView::shadowMargin;
     m_view->setGeometry(capsule.adjusted(-margin, -margin, margin, margin));
-    m_view->setOpacity(m_progress);
-    m_view->setVisible(m_progress > 0.0);
+    m_view->setOpacity(progress());
+    m_view->setVisible(progress() > 0.0);
 
     if (m_clickShield) {
         m_clickShield->setGeometry(rest);

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVariantAnimation;
+class SpringAnimation;
 class ToastCenter;
 class ToastView;
 
@@ -19,7 +19,7 @@ public:
     ~ToastOverlay() override;
 
     // The shown fraction: 0 hidden, 1 fully in place (the spring overshoots a little).
-    qreal progress() const { return m_progress; }
+    qreal progress() const;
     // The capsule's rectangle in host coordinates, where it rests when fully shown.
     QRect toastRect() const;
     ToastView *toastView() const { return m_view; }
@@ -30,7 +30,6 @@ protected:
 private:
     void updateContent();
     void animateTo(qreal target);
-    void setProgress(qreal progress);
     void layoutToast();
     void bringToFront();
 
@@ -39,6 +38,5 @@ private:
     // Stands over the capsule so that a click on the toast is not taken by the host beneath;
     // the overlay itself lets every click through.
     QPointer<QWidget> m_clickShield;
-    QVariantAnimation *m_animation;
-    qreal m_progress = 0.0;
+    SpringAnimation *m_animation;
 };

@@ -1,7 +1,7 @@
 #include "shell/DropView.h"
 
 #include "interface/Icons.h"
-#include "interface/Spring.h"
+#include "interface/SpringAnimation.h"
 #include "interface/SystemColors.h"
 #include "platform/DesktopCompositor.h"
 #include "shell/DragDropViewModel.h"
@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -58,42 +57,27 @@ DropView::DropView(DragDropViewModel *dragViewModel, LinkViewModel *linkViewMode
     : QWidget(parent)
     , m_dragViewModel(dragViewModel)
     , m_linkViewModel(linkViewModel)
-    , m_animation(new QVariantAnimation(this))
+    , m_animation(new SpringAnimation(Spring(0.3, 0.7), [this](qreal) { progressChanged(); }, this))
 {
     Q_ASSERT(m_dragViewModel && m_linkViewModel);
     setAcceptDrops(true);
     setAttribute(Qt::WA_NoSystemBackground);
-    const Spring spring(0.3, 0.7);
-    m_animation->setDuration(spring.durationMs());
-    m_animation->setEasingCurve(spring.easingCurve());
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setProgress(value.toReal()); });
-    // The spring's curve ends a hair short of 1: settle exactly.
-    connect(m_animation, &QVariantAnimation::finished, this,
-            [this] { setProgress(m_animation->endValue().toReal()); });
     connect(m_dragViewModel, &DragDropViewModel::isDraggingChanged, this, &DropView::animateDragging);
 }
 
 void DropView::animateDragging()
 {
-    m_animation->stop();
     // The panel is hidden as the drag ends: nobody would see the zone shrink, and the next
     // appearance starts from half size and transparent again.
     if (!m_dragViewModel->isDragging() && !isVisible()) {
-        setProgress(0.0);
+        m_animation->jumpTo(0.0);
         return;
     }
-    // From wherever the zone stands now, so that a quick change of mind does not jump.
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(m_dragViewModel->isDragging() ? 1.0 : 0.0);
-    m_animation->start();
+    m_animation->animateTo(m_dragViewModel->isDragging() ? 1.0 : 0.0);
 }
 
-void DropView::setProgress(qreal progress)
+void DropView::progressChanged()
 {
-    if (qFuzzyCompare(m_progress, progress))
-        return;
-    m_progress = progress;
     updateShape();
     update();
 }
@@ -116,7 +100,7 @@ QRectF DropView::zoneRect() const
 
 qreal DropView::scale() const
 {
-    return hiddenScale + (1.0 - hiddenScale) * m_progress;
+    return hiddenScale + (1.0 - hiddenScale) * m_animation->progress();
 }
 
 void DropView::showEvent(QShowEvent *event)
@@ -161,7 +145,7 @@ void DropView::paintEvent(QPaintEvent *)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF zone = zoneRect();
     const QColor background = palette().color(QPalette::Window);
-    const qreal opacity = m_shaped ? 1.0 : qBound(0.0, m_progress, 1.0);
+    const qreal opacity = m_shaped ? 1.0 : qBound(0.0, m_animation->progress(), 1.0);
 
     if (opacity > 0.0) {
         painter.save();

@@ -4,7 +4,7 @@
 
 class DragDropViewModel;
 class LinkViewModel;
-class QVariantAnimation;
+class SpringAnimation;
 
 // The drop zone: a dashed rounded card with a document symbol and "Drop your link here".
 // It springs from half size and transparent to full size while a drag is under way, shows a
@@ -29,7 +29,7 @@ protected:
 
 private:
     void animateDragging();
-    void setProgress(qreal progress);
+    void progressChanged();
     void setTargeted(bool targeted);
     void updateShape();
     QRectF zoneRect() const;
@@ -39,8 +39,7 @@ private:
     LinkViewModel *m_linkViewModel;
     bool m_isTargeted = false;
     // 0: half size and transparent, 1: full size and opaque; the spring overshoots 1 a little.
-    qreal m_progress = 0.0;
-    QVariantAnimation *m_animation;
+    SpringAnimation *m_animation;
     // No compositor: the window is shaped to the zone instead of being translucent.
     bool m_shaped = false;
 };
