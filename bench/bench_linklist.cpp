@@ -3,6 +3,7 @@
 // plus the memory the view adds on top of the links array (resident set, from /proc/self/statm).
 // Only the rows on screen are widgets, so scrolling should cost the same at any library size.
 
+#include "TestStore.h"
 #include "interface/LinkTableView.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
@@ -13,15 +14,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -70,15 +67,8 @@ public:
 private:
     Library()
     {
-        if (!dir.isValid()) {
-            std::fprintf(stderr, "cannot create a temporary folder\n");
-            std::exit(EXIT_FAILURE);
-        }
-        Console::setCapture(&printed);
-        service = std::make_unique<DatabaseService>(dir.path());
-        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
-        links = std::make_unique<LinkViewModel>(service->dbQueue());
-        categories = std::make_unique<CategoryViewModel>(service->dbQueue(), settings.get());
+        links = std::make_unique<LinkViewModel>(store.queue());
+        categories = std::make_unique<CategoryViewModel>(store.queue(), store.settings());
 
         const double before = residentMiB();
         QList<CategoryItem> kinds;
@@ -100,10 +90,8 @@ private:
             everyOther.append(all.at(i));
     }
 
-    QTemporaryDir dir;
-    QStringList printed;
-    std::unique_ptr<DatabaseService> service;
-    std::unique_ptr<QSettings> settings;
+    TestStore store;
+    CapturedOutput printed;
     std::unique_ptr<LinkViewModel> links;
     std::unique_ptr<CategoryViewModel> categories;
     ToastCenter toasts;

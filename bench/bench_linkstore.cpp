@@ -5,13 +5,13 @@
 // QDateTime, an optional CategoryItem in a QList<LinkItem>), so the ratio between the two is the
 // cost of the access layer and the view model rather than of SQLite or Qt's value types.
 
+#include "TestStore.h"
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
 #include "library/StoredValue.h"
 #include "platform/Console.h"
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,18 +39,12 @@ public:
         return library;
     }
 
-    DatabaseQueue *queue() const { return service->dbQueue(); }
-    QString path() const { return service->databasePath(); }
+    DatabaseQueue *queue() const { return store.queue(); }
+    QString path() const { return store.service->databasePath(); }
 
 private:
     Library()
     {
-        if (!dir.isValid()) {
-            std::fprintf(stderr, "cannot create a temporary folder\n");
-            std::exit(EXIT_FAILURE);
-        }
-        Console::setCapture(&printed);
-        service = std::make_unique<DatabaseService>(dir.path());
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
         queue()->write([&](SQLite::Database &db) {
             QList<QUuid> categories;
@@ -72,9 +66,8 @@ private:
         });
     }
 
-    QTemporaryDir dir;
-    QStringList printed;
-    std::unique_ptr<DatabaseService> service;
+    TestStore store;
+    CapturedOutput printed;
 };
 
 QString textColumn(sqlite3_stmt *statement, int column)

@@ -1,3 +1,4 @@
+#include "RecordingOpener.h"
 #include "TestStore.h"
 #include "interface/CategoryColors.h"
 #include "interface/LinkCategoryPill.h"
@@ -22,16 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingOpener : public LinkOpener
-{
-public:
-    void openUrl(const QUrl &url) override { opened.append(url); }
-    void revealFile(const QString &path) override { revealed.append(path); }
-
-    QList<QUrl> opened;
-    QStringList revealed;
-};
 
 // A store with the categories "Work" (green) and "R&D" (indigo) and the list over all links,
 // re-read into the list on every change as the popover does.

@@ -1,4 +1,5 @@
 // isValidURL, resolveLink and openLink, and the URL reading they stand on.
+#include "RecordingOpener.h"
 #include "TestStore.h"
 #include "library/LinkAddress.h"
 #include "library/LinkViewModel.h"
@@ -9,19 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-class RecordingOpener : public LinkOpener
-{
-public:
-    void openUrl(const QUrl &url) override { opened.append(url); }
-    void revealFile(const QString &path) override { revealed.append(path); }
-    QList<QUrl> opened;
-    QStringList revealed;
-};
-
-} // namespace
 
 class LinkAddressTest : public QObject
 {
