@@ -1,6 +1,7 @@
 #include "interface/CustomButton.h"
 
 #include "interface/Icons.h"
+#include "interface/SystemFonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -59,10 +60,7 @@ QColor CustomButton::backgroundColor() const
 
 QFont CustomButton::titleFont() const
 {
-    QFont font = this->font();
-    font.setPixelSize(qMax(1, qRound(m_fontSize)));
-    font.setWeight(QFont::Medium);
-    return font;
+    return SystemFonts::font(font(), qMax(1, qRound(m_fontSize)), QFont::Medium);
 }
 
 QSize CustomButton::contentSize() const

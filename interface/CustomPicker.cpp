@@ -1,6 +1,9 @@
 #include "interface/CustomPicker.h"
 
+#include "interface/CaptionLabel.h"
 #include "interface/Icons.h"
+#include "interface/Mnemonics.h"
+#include "interface/SystemColors.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -9,36 +12,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Labels are data: an "&" in them is shown, not taken as a keyboard mnemonic.
-QString withoutMnemonics(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
-}
-
 CustomPicker::CustomPicker(const QString &label, QWidget *parent)
     : QWidget(parent)
-    , m_caption(new QLabel(label, this))
     , m_button(new QPushButton(this))
     , m_menu(new QMenu(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(m_caption);
+    layout->addWidget(new CaptionLabel(label, this));
     layout->addWidget(m_button);
-
-    QFont captionFont = m_caption->font();
-    captionFont.setPixelSize(12);
-    captionFont.setWeight(QFont::Medium);
-    m_caption->setFont(captionFont);
-    m_caption->setTextFormat(Qt::PlainText);
-    QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
-    m_caption->setPalette(captionPalette);
 
     m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0, 0, 0, 26); border: none; border-radius: 8px;"
@@ -47,7 +30,7 @@ CustomPicker::CustomPicker(const QString &label, QWidget *parent)
     // chevron is a label of our own over the button's right end.
     auto *chevron = new QLabel(m_button);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron.down"), palette().color(QPalette::PlaceholderText), 12,
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron.down"), SystemColors::secondaryLabel(palette()), 12,
                                      devicePixelRatioF()));
     auto *buttonLayout = new QHBoxLayout(m_button);
     buttonLayout->setContentsMargins(0, 0, 10, 0);

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -45,7 +44,6 @@ signals:
 private:
     void rebuildMenu();
 
-    QLabel *m_caption;
     QPushButton *m_button;
     QMenu *m_menu;
     QList<Item> m_items;

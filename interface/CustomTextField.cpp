@@ -1,25 +1,21 @@
 #include "interface/CustomTextField.h"
 
+#include "interface/CaptionLabel.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace {
+#include <limits>
 
-QFont captionFont(QFont font)
-{
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    return font;
-}
+namespace {
 
 // The line edit's own menu names its actions only by their (translated) titles, followed by a
 // tab and the shortcut.
@@ -37,7 +33,7 @@ QAction *standardPasteAction(const QMenu *menu)
 
 CustomTextField::CustomTextField(const QString &label, QWidget *parent)
     : QWidget(parent)
-    , m_caption(new QLabel(label, this))
+    , m_caption(new CaptionLabel(label, this))
     , m_edit(new QLineEdit(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -46,14 +42,11 @@ CustomTextField::CustomTextField(const QString &label, QWidget *parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_edit);
 
-    m_caption->setTextFormat(Qt::PlainText);
-    m_caption->setFont(captionFont(m_caption->font()));
-    QPalette captionPalette = m_caption->palette();
-    captionPalette.setColor(QPalette::WindowText, captionPalette.color(QPalette::PlaceholderText));
-    m_caption->setPalette(captionPalette);
-
     m_edit->setPlaceholderText(tr("Insert %1...").arg(label.toLower()));
     m_edit->setFrame(false);
+    // QLineEdit's default limit of 32767 characters would cut a long address short, shown and
+    // then stored so by the next keystroke.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
     m_edit->setStyleSheet(
         QStringLiteral("QLineEdit { background: rgba(0, 0, 0, 26); border: none; border-radius: 8px; padding: 10px; }"));
     m_edit->installEventFilter(this);

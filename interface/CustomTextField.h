@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class CaptionLabel;
 class QLineEdit;
 
 // A captioned single-line field. A paste of plain text replaces the whole content, whichever
@@ -31,6 +31,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *m_caption;
+    CaptionLabel *m_caption;
     QLineEdit *m_edit;
 };

@@ -1,5 +1,7 @@
 #include "interface/LinkCategoryPill.h"
 
+#include "interface/SystemFonts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,10 +18,7 @@ constexpr qreal cornerRadius = 6;
 LinkCategoryPill::LinkCategoryPill(QWidget *parent)
     : QAbstractButton(parent)
 {
-    QFont pillFont = font();
-    pillFont.setPixelSize(12);
-    pillFont.setWeight(QFont::Medium);
-    setFont(pillFont);
+    setFont(SystemFonts::font(font(), 12, QFont::Medium));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -3,7 +3,9 @@
 #include "interface/CategoryColors.h"
 #include "interface/Icons.h"
 #include "interface/LinkCategoryPill.h"
+#include "interface/Mnemonics.h"
 #include "interface/SystemColors.h"
+#include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
@@ -23,14 +25,6 @@
 #include <limits>
 
 namespace {
-
-QFont systemFont(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // Borderless, backgroundless, and long enough for any stored text: QLineEdit's default limit of
 // 32767 characters would cut a long address short and store the cut text on Return.
@@ -60,28 +54,14 @@ QToolButton *iconButton(const QString &objectName, const QString &symbol, const 
     return button;
 }
 
-QColor secondaryColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.5f);
-    return color;
-}
-
-// Category labels are data and shown verbatim; a menu entry would read "&" as a mnemonic.
-QString menuText(const QString &text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 LinkCellView::LinkCellView(const Environment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_pill(new LinkCategoryPill(this))
-    , m_labelField(plainField(QStringLiteral("Insert label..."), systemFont(font(), 15, QFont::Medium), this))
-    , m_addressField(plainField(QStringLiteral("Insert url..."), systemFont(font(), 14, QFont::Normal), this))
+    , m_labelField(plainField(QStringLiteral("Insert label..."), SystemFonts::font(font(), 15, QFont::Medium), this))
+    , m_addressField(plainField(QStringLiteral("Insert url..."), SystemFonts::font(font(), 14), this))
     , m_dateLabel(new QLabel(this))
 {
     Q_ASSERT(m_environment.linkViewModel && m_environment.categoryViewModel && m_environment.toastCenter);
@@ -90,9 +70,9 @@ LinkCellView::LinkCellView(const Environment &environment, QWidget *parent)
     m_labelField->setObjectName(QStringLiteral("labelField"));
     m_addressField->setObjectName(QStringLiteral("addressField"));
 
-    const QColor secondary = secondaryColor(palette());
+    const QColor secondary = SystemColors::secondaryLabel(palette());
     m_dateLabel->setTextFormat(Qt::PlainText);
-    m_dateLabel->setFont(systemFont(font(), 12, QFont::Normal));
+    m_dateLabel->setFont(SystemFonts::font(font(), 12));
     QPalette datePalette = m_dateLabel->palette();
     datePalette.setColor(QPalette::WindowText, secondary);
     m_dateLabel->setPalette(datePalette);
@@ -262,7 +242,7 @@ void LinkCellView::addCategoryEntries(QMenu *menu) const
     const std::optional<QUuid> current = m_link.category ? std::optional(m_link.category->id) : std::nullopt;
     const QIcon checkmark = Icons::icon(QStringLiteral("checkmark"), palette().color(QPalette::Text));
     for (const CategoryItem &category : m_environment.categoryViewModel->categories()) {
-        QAction *entry = menu->addAction(menuText(category.label));
+        QAction *entry = menu->addAction(withoutMnemonics(category.label));
         if (current == category.id)
             entry->setIcon(checkmark);
         connect(entry, &QAction::triggered, links,

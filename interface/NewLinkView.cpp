@@ -6,6 +6,7 @@
 #include "interface/Icons.h"
 #include "interface/Spring.h"
 #include "interface/SystemColors.h"
+#include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
@@ -48,10 +49,7 @@ NewLinkView::NewLinkView(const Environment &environment, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto *title = new QLabel(QStringLiteral("Create new link"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(24);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    title->setFont(SystemFonts::font(title->font(), 24, QFont::Bold));
 
     auto *closeButton = new QToolButton(this);
     closeButton->setAutoRaise(true);

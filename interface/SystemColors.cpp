@@ -1,5 +1,7 @@
 #include "interface/SystemColors.h"
 
+#include <QPalette>
+
 namespace SystemColors {
 
 QColor blue()
@@ -25,6 +27,13 @@ QColor red()
 QColor gray()
 {
     return QColor(0x8E, 0x8E, 0x93);
+}
+
+QColor secondaryLabel(const QPalette &palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.5f);
+    return color;
 }
 
 }

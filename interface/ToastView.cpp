@@ -2,6 +2,7 @@
 
 #include "interface/Icons.h"
 #include "interface/SystemColors.h"
+#include "interface/SystemFonts.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -93,8 +94,6 @@ void ToastView::setToast(const QString &message, ToastType type)
         return;
     m_message = message;
     m_type = type;
-    resize(sizeHint());
-    updateGeometry();
     update();
 }
 
@@ -109,10 +108,7 @@ void ToastView::setOpacity(qreal opacity)
 
 QFont ToastView::messageFont() const
 {
-    QFont font = this->font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::Medium);
-    return font;
+    return SystemFonts::font(font(), 14, QFont::Medium);
 }
 
 QSize ToastView::capsuleSize() const

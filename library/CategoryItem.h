@@ -10,6 +10,11 @@
 // One category. Equal when id, label and colour text are all equal (case-sensitive).
 struct CategoryItem
 {
+    // The colour text of every category when it is created.
+    static constexpr const char *newColor = "#007AFF";
+    // The category that links added without one go to, and that a link without one is shown as.
+    static constexpr const char *defaultLabel = "Default";
+
     QUuid id;
     QString label;
     QString color;

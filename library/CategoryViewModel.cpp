@@ -1,6 +1,7 @@
 #include "library/CategoryViewModel.h"
 
 #include "library/RecordAccess.h"
+#include "library/StoredValue.h"
 #include "platform/Console.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UsageEvents.h"
@@ -46,23 +47,6 @@ void CategoryViewModel::setCurCategoryColor(const QColor &color)
     emit curCategoryColorChanged();
 }
 
-std::optional<QUuid> CategoryViewModel::parseUuid(const QString &text)
-{
-    // As UUID(uuidString:): exactly 36 characters, hex digits of either case in groups of 8, 4,
-    // 4, 4 and 12 joined by hyphens. QUuid::fromString alone would also take braces and
-    // ignore trailing characters.
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphen ? c != u'-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
 std::optional<CategoryItem> CategoryViewModel::findCategory(const QUuid &id) const
 {
     for (const CategoryItem &category : m_categories) {
@@ -85,7 +69,13 @@ void CategoryViewModel::selectCategory(const std::optional<CategoryItem> &catego
         return;
     setSelectedCategory(category);
     setCurCategoryLabel(category->label);
-    m_settings->setValue(QLatin1String(SELECTED_CATEGORY_KEY), category->id.toString(QUuid::WithoutBraces).toUpper());
+    const QString key = QLatin1String(SELECTED_CATEGORY_KEY);
+    const QString text = category->id.toString(QUuid::WithoutBraces).toUpper();
+    // Every re-read of the categories selects the remembered one again; storing the same text
+    // anew would rewrite the settings file each time the popover opens.
+    if (m_settings->value(key).toString() == text)
+        return;
+    m_settings->setValue(key, text);
     m_settings->sync();
 }
 
@@ -95,18 +85,18 @@ void CategoryViewModel::fetchCategories()
     try {
         categories = m_dbQueue->read([](SQLite::Database &db) { return RecordAccess::fetchAllCategories(db); });
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Error fetching categories: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Error fetching categories: ", error);
         return;
     }
     m_categories = std::move(categories);
     emit categoriesChanged();
 
     if (m_categories.isEmpty()) {
-        addCategory(QStringLiteral("Default"));
+        addCategory(QString::fromLatin1(CategoryItem::defaultLabel));
         return;
     }
     const QString remembered = m_settings->value(QLatin1String(SELECTED_CATEGORY_KEY)).toString();
-    if (const std::optional<QUuid> rememberedId = parseUuid(remembered)) {
+    if (const std::optional<QUuid> rememberedId = StoredValue::parseUuid(remembered)) {
         selectCategory(findCategory(*rememberedId));
         return;
     }
@@ -119,11 +109,11 @@ void CategoryViewModel::addCategory(const QString &label, const std::optional<QU
     const QUuid newId = id.value_or(QUuid::createUuid());
     try {
         m_dbQueue->write([&](SQLite::Database &db) {
-            RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(newCategoryColor)});
+            RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(CategoryItem::newColor)});
             UsageEvents::log(QStringLiteral("category_created"));
         });
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Error adding category: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Error adding category: ", error);
         return;
     }
     fetchCategories();
@@ -142,7 +132,7 @@ void CategoryViewModel::updateRow(const QUuid &id, Change change, const char *fa
             RecordAccess::update(db, *row);
         });
     } catch (const std::exception &error) {
-        Console::printLine(QString::fromLatin1(failurePrefix) + QString::fromUtf8(error.what()));
+        Console::printFailure(failurePrefix, error);
         return;
     }
     fetchCategories();
@@ -157,7 +147,7 @@ void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
         [&](CategoryItem &row) {
             row.label = label;
             if (row.color.isEmpty())
-                row.color = QString::fromLatin1(newCategoryColor);
+                row.color = QString::fromLatin1(CategoryItem::newColor);
         },
         "Error updating category: ");
 }
@@ -172,7 +162,7 @@ void CategoryViewModel::removeCategory(const QUuid &id)
     try {
         m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); });
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Error removing category: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Error removing category: ", error);
         return;
     }
     fetchCategories();

@@ -30,7 +30,6 @@ class CategoryViewModel : public QObject
 
 public:
     static constexpr const char *SELECTED_CATEGORY_KEY = "selectedCategoryId";
-    static constexpr const char *newCategoryColor = "#007AFF";
 
     // settings: where the remembered category is kept (not owned); nullptr: Tovik's own settings.
     explicit CategoryViewModel(DatabaseQueue *dbQueue, QSettings *settings = nullptr, QObject *parent = nullptr);
@@ -54,9 +53,6 @@ public:
     void updateCategoryColor(const QUuid &id, const QString &hex);
     void removeCategory(const QUuid &id);
     bool categoryExists(const std::optional<CategoryItem> &category) const;
-
-    // The canonical text form of a UUID, either case; none for any other text.
-    static std::optional<QUuid> parseUuid(const QString &text);
 
 signals:
     void categoriesChanged();

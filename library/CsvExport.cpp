@@ -28,7 +28,7 @@ QString CsvExport::isoDate(const QDateTime &moment)
 
 QString CsvExport::row(const LinkItem &link)
 {
-    const QString category = link.category ? link.category->label : QStringLiteral("Default");
+    const QString category = link.category ? link.category->label : QString::fromLatin1(CategoryItem::defaultLabel);
     return quoted(link.label) + QLatin1Char(',') + quoted(link.url) + QLatin1Char(',') + quoted(category)
            + QLatin1Char(',') + quoted(isoDate(link.createdAt));
 }

@@ -241,7 +241,8 @@ CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<C
         const QString key = labelKey(categoryLabel);
         qsizetype categoryIndex = categoryByLabel.value(key, -1);
         if (categoryIndex < 0) {
-            check.categories.append(CategoryItem{QUuid::createUuid(), categoryLabel, QStringLiteral("#007AFF")});
+            check.categories.append(
+                CategoryItem{QUuid::createUuid(), categoryLabel, QString::fromLatin1(CategoryItem::newColor)});
             categoryIndex = check.categories.size() - 1;
             categoryByLabel.insert(key, categoryIndex);
         }

@@ -15,8 +15,6 @@ class DatabaseMigrator
 public:
     using Steps = std::function<void(SQLite::Database &)>;
 
-    static constexpr const char *bookkeepingTable = "schema_migrations";
-
     void registerMigration(const QString &identifier, Steps steps);
     // Throws the first failing migration's error; the ones before it stay applied.
     void migrate(DatabaseQueue &queue) const;

@@ -5,8 +5,7 @@
 #include <sqlite3.h>
 
 DatabaseQueue::DatabaseQueue(const QString &path)
-    : m_path(path)
-    , m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+    : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
 {
     m_db->exec("PRAGMA foreign_keys = ON");
     m_db->setBusyTimeout(5000);
@@ -27,40 +26,30 @@ DatabaseQueue::Access::~Access()
     m_queue.m_mutex.unlock();
 }
 
-void DatabaseQueue::beginRead()
+DatabaseQueue::PragmaScope::PragmaScope(SQLite::Database &db, const char *set, const char *reset)
+    : m_db(db)
+    , m_reset(reset)
 {
-    m_db->exec("PRAGMA query_only = ON");
+    m_db.exec(set);
+}
+
+DatabaseQueue::PragmaScope::~PragmaScope()
+{
+    // Runs outside any transaction, where these pragmas cannot fail; a destructor must not throw.
     try {
-        m_db->exec("BEGIN DEFERRED");
+        m_db.exec(m_reset);
     } catch (...) {
-        m_db->exec("PRAGMA query_only = OFF");
-        throw;
+        Q_ASSERT_X(false, "DatabaseQueue", "a connection pragma could not be reset");
     }
 }
 
-void DatabaseQueue::endRead(bool commit)
-{
-    if (commit) {
-        try {
-            m_db->exec("COMMIT");
-        } catch (...) {
-            rollback();
-            m_db->exec("PRAGMA query_only = OFF");
-            throw;
-        }
-    } else {
-        rollback();
-    }
-    m_db->exec("PRAGMA query_only = OFF");
-}
-
-void DatabaseQueue::rollback() noexcept
+void DatabaseQueue::rollback(SQLite::Database &db) noexcept
 {
     // SQLite may already have rolled back by itself; the step's own error is what counts.
-    if (sqlite3_get_autocommit(m_db->getHandle()))
+    if (sqlite3_get_autocommit(db.getHandle()))
         return;
     try {
-        m_db->exec("ROLLBACK");
+        db.exec("ROLLBACK");
     } catch (...) {
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 // The one serial path to the database file: one connection, one access at a time, each
 // access a transaction. Steps get the connection and may throw; the error reaches the caller
@@ -18,27 +19,13 @@ public:
     // Opens (creating when missing) the file; foreign keys are on. Throws SQLite::Exception.
     explicit DatabaseQueue(const QString &path);
 
-    QString path() const { return m_path; }
-
     // Deferred transaction with the connection query-only for its duration.
     template<typename Step>
     auto read(Step &&step)
     {
         Access access(*this);
-        beginRead();
-        try {
-            if constexpr (std::is_void_v<decltype(step(*m_db))>) {
-                step(*m_db);
-                endRead(true);
-            } else {
-                auto result = step(*m_db);
-                endRead(true);
-                return result;
-            }
-        } catch (...) {
-            endRead(false);
-            throw;
-        }
+        PragmaScope queryOnly(*m_db, "PRAGMA query_only = ON", "PRAGMA query_only = OFF");
+        return transaction(*m_db, "BEGIN DEFERRED", step);
     }
 
     // BEGIN IMMEDIATE; committed when the step returns, rolled back when it throws.
@@ -46,20 +33,7 @@ public:
     auto write(Step &&step)
     {
         Access access(*this);
-        m_db->exec("BEGIN IMMEDIATE");
-        try {
-            if constexpr (std::is_void_v<decltype(step(*m_db))>) {
-                step(*m_db);
-                m_db->exec("COMMIT");
-            } else {
-                auto result = step(*m_db);
-                m_db->exec("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            rollback();
-            throw;
-        }
+        return transaction(*m_db, "BEGIN IMMEDIATE", step);
     }
 
     // Runs without a transaction of its own; for the migrator, which manages its own.
@@ -69,6 +43,42 @@ public:
         Access access(*this);
         return step(*m_db);
     }
+
+    // Runs step between begin and COMMIT; when the step or the commit throws, rolls back and
+    // rethrows. read and write use it, and the migrator inside unmanaged.
+    template<typename Step>
+    static auto transaction(SQLite::Database &db, const char *begin, Step &&step)
+    {
+        db.exec(begin);
+        try {
+            if constexpr (std::is_void_v<decltype(step(db))>) {
+                step(db);
+                db.exec("COMMIT");
+            } else {
+                auto result = step(db);
+                db.exec("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            rollback(db);
+            throw;
+        }
+    }
+
+    // Sets a connection pragma for its lifetime. SQLite ignores query_only and foreign_keys
+    // changes inside a transaction, so these bracket one.
+    class PragmaScope
+    {
+    public:
+        PragmaScope(SQLite::Database &db, const char *set, const char *reset);
+        ~PragmaScope();
+        PragmaScope(const PragmaScope &) = delete;
+        PragmaScope &operator=(const PragmaScope &) = delete;
+
+    private:
+        SQLite::Database &m_db;
+        const char *m_reset;
+    };
 
 private:
     class Access
@@ -81,11 +91,8 @@ private:
         DatabaseQueue &m_queue;
     };
 
-    void beginRead();
-    void endRead(bool commit);
-    void rollback() noexcept;
+    static void rollback(SQLite::Database &db) noexcept;
 
-    QString m_path;
     std::unique_ptr<SQLite::Database> m_db;
     std::mutex m_mutex;
     // The thread inside an access: a nested access on it would wait for itself for ever.

@@ -87,7 +87,7 @@ void DatabaseService::runMigrations()
         migrator.migrate(*m_dbQueue);
         Console::printLine(QStringLiteral("Migrations completed successfully"));
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Error in migrations: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Error in migrations: ", error);
         setupDatabase();
     }
 }

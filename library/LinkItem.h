@@ -3,7 +3,6 @@
 #include "library/CategoryItem.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QUuid>

@@ -27,8 +27,8 @@ class LinkViewModel : public QObject
     Q_PROPERTY(QString selectedURL READ selectedURL WRITE setSelectedURL NOTIFY selectedURLChanged)
 
 public:
-    static constexpr const char *defaultCategoryLabel = "Default";
-    static constexpr const char *defaultCategoryColor = "#007AFF";
+    static constexpr const char *defaultCategoryLabel = CategoryItem::defaultLabel;
+    static constexpr const char *defaultCategoryColor = CategoryItem::newColor;
 
     // The queue must outlive this object. Reads nothing yet.
     explicit LinkViewModel(DatabaseQueue *dbQueue, QObject *parent = nullptr);
@@ -59,7 +59,7 @@ public:
     bool isValidURL(const QString &text) const;
     ResolvedLink resolveLink(const QString &text) const;
     void openLink(const QString &text);
-    // The opener used by openLink; not owned. The desktop's by default.
+    // The opener used by openLink; not owned. The desktop's by default and after nullptr.
     void setOpener(LinkOpener *opener);
 
     // CSV. Both return at once and do their work, dialog included, in a later turn
@@ -69,7 +69,8 @@ public:
     static QStringList parseCSVLine(const QString &line);
     // Stores nothing: the completion gets the links and the working category list, or the error.
     void importCSV(const QList<CategoryItem> &categories, std::function<void(const CsvImportResult &)> completion);
-    // The save and open dialogs used by exportCSV and importCSV; not owned. QFileDialogs by default.
+    // The save and open dialogs used by exportCSV and importCSV; not owned. QFileDialogs by default
+    // and after nullptr.
     void setFilePicker(CsvFilePicker *picker);
 
     // The joined read of links with their categories.
@@ -86,5 +87,5 @@ private:
     QString m_selectedLabel;
     QString m_selectedURL;
     LinkOpener *m_opener;
-    CsvFilePicker *m_filePicker = nullptr;
+    CsvFilePicker *m_filePicker;
 };

@@ -35,11 +35,6 @@ CategoryItem RecordAccess::readCategory(SQLite::Statement &row)
             StoredValue::readText(row.getColumn("color"))};
 }
 
-LinkItem RecordAccess::readLink(SQLite::Statement &row)
-{
-    return readLink(row, linkColumns(row));
-}
-
 RecordAccess::LinkColumns RecordAccess::linkColumns(const SQLite::Statement &statement)
 {
     return {statement.getColumnIndex("id"), statement.getColumnIndex("label"), statement.getColumnIndex("url"),

@@ -29,7 +29,6 @@ public:
     static void deleteLink(SQLite::Database &db, const QUuid &id);
 
     static CategoryItem readCategory(SQLite::Statement &row);
-    static LinkItem readLink(SQLite::Statement &row);
 
     // Where a link's coding keys sit in a statement's columns. Looked up once per statement, so
     // that reading many rows does not search the column names for every value.

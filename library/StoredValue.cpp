@@ -41,7 +41,7 @@ void StoredValue::bind(SQLite::Statement &statement, int index, const Argument &
                 // std::string binds TEXT; a pointer and a size would bind a BLOB.
                 statement.bind(index, v.toStdString());
             } else if constexpr (std::is_same_v<T, QUuid>) {
-                const QByteArray bytes = uuidBytes(v);
+                const QByteArray bytes = v.toRfc4122();
                 statement.bind(index, bytes.constData(), bytes.size());
             } else if constexpr (std::is_same_v<T, QDateTime>) {
                 statement.bind(index, dateText(v).toStdString());
@@ -59,9 +59,20 @@ void StoredValue::bindAll(SQLite::Statement &statement, std::initializer_list<Ar
         bind(statement, index++, argument);
 }
 
-QByteArray StoredValue::uuidBytes(const QUuid &id)
+std::optional<QUuid> StoredValue::parseUuid(QStringView text)
 {
-    return id.toRfc4122();
+    // QUuid::fromString alone would also take braces, and gives the null UUID for bad text
+    // although the all-zero id is valid.
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
 }
 
 QUuid StoredValue::readUuid(const SQLite::Column &column)
@@ -69,10 +80,8 @@ QUuid StoredValue::readUuid(const SQLite::Column &column)
     if (column.isBlob() && column.getBytes() == 16)
         return QUuid::fromRfc4122(QByteArrayView(static_cast<const char *>(column.getBlob()), 16));
     if (column.isText() && column.getBytes() == 36) {
-        const QUuid id = QUuid::fromString(QLatin1StringView(column.getText(), 36));
-        // QUuid::fromString gives the null UUID for bad text; the all-zero text is still valid.
-        if (!id.isNull() || QLatin1StringView(column.getText(), 36) == QLatin1String("00000000-0000-0000-0000-000000000000"))
-            return id;
+        if (const std::optional<QUuid> id = parseUuid(QString::fromLatin1(column.getText(), 36)))
+            return *id;
     }
     failRead(column, "a UUID");
 }

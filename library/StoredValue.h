@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QUuid>
 
 #include <SQLiteCpp/Column.h>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <variant>
 
 // The forms in which values reach the database file and come back from it.
@@ -26,7 +28,10 @@ public:
     static QString readText(const SQLite::Column &column);
     static QDateTime readDate(const SQLite::Column &column);
 
-    static QByteArray uuidBytes(const QUuid &id);
+    // The canonical text form of a UUID (36 characters, hex digits of either case in groups of
+    // 8, 4, 4, 4 and 12 joined by hyphens), as an id column and the remembered category hold it;
+    // none for any other text.
+    static std::optional<QUuid> parseUuid(QStringView text);
     static QString dateText(const QDateTime &moment);
     // Parses the stored date forms; an invalid QDateTime when the text is none of them.
     static QDateTime parseDateText(const char *text, int length);

@@ -17,6 +17,11 @@ void Console::printLine(const QString &line)
     std::fflush(stdout);
 }
 
+void Console::printFailure(const char *prefix, const std::exception &error)
+{
+    printLine(QString::fromUtf8(prefix) + QString::fromUtf8(error.what()));
+}
+
 void Console::setCapture(QStringList *lines)
 {
     capturedLines = lines;

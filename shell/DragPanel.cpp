@@ -3,12 +3,9 @@
 #include "shell/DragView.h"
 
 DragPanel::DragPanel()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : FloatingPanel(panelSize)
     , m_dragView(new DragView(this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(panelSize);
     m_dragView->setGeometry(rect());
 }
 

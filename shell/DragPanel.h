@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shell/FloatingPanel.h"
+
 #include <QPoint>
 #include <QSize>
-#include <QWidget>
 
 #include <optional>
 
@@ -10,7 +11,7 @@ class DragView;
 
 // The drag watch's tiny sensor window. Placed once per gesture under the pointer and kept
 // in front while the gesture lasts, so that a drag started in another program enters it.
-class DragPanel : public QWidget
+class DragPanel : public FloatingPanel
 {
     Q_OBJECT
 

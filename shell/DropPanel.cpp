@@ -8,14 +8,11 @@
 #include <QScreen>
 
 DropPanel::DropPanel(DragDropViewModel *dragViewModel, LinkViewModel *linkViewModel)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : FloatingPanel(panelSize)
     , m_dragViewModel(dragViewModel)
     , m_linkViewModel(linkViewModel)
 {
     Q_ASSERT(m_dragViewModel && m_linkViewModel);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(panelSize);
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     move(primary.x() + screenMargin, primary.y() + primary.height() - screenMargin - panelSize.height());
     setupContent();

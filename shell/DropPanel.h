@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/FloatingPanel.h"
+
 #include <QSize>
-#include <QWidget>
 
 class DragDropViewModel;
 class DropView;
@@ -10,7 +11,7 @@ class LinkViewModel;
 // The floating window of the drop zone, fixed near the lower left corner of the primary
 // screen. Comes to the front when the drag watch posts "DragDidStartNotification"; the drag
 // watch hides it again after the mouse-up.
-class DropPanel : public QWidget
+class DropPanel : public FloatingPanel
 {
     Q_OBJECT
 
@@ -23,7 +24,6 @@ public:
     DropPanel(DragDropViewModel *dragViewModel, LinkViewModel *linkViewModel);
 
     DragDropViewModel *dragViewModel() const { return m_dragViewModel; }
-    LinkViewModel *linkViewModel() const { return m_linkViewModel; }
     DropView *dropView() const { return m_dropView; }
 
     void handleDragStarted();

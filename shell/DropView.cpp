@@ -3,6 +3,7 @@
 #include "interface/Icons.h"
 #include "interface/SpringAnimation.h"
 #include "interface/SystemColors.h"
+#include "interface/SystemFonts.h"
 #include "platform/DesktopCompositor.h"
 #include "shell/DragDropViewModel.h"
 
@@ -42,13 +43,6 @@ QPen dashedPen(const QColor &color)
     pen.setDashPattern({6 / strokeWidth, 6 / strokeWidth});
     pen.setDashOffset(0);
     return pen;
-}
-
-QFont headlineFont(QFont font)
-{
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    return font;
 }
 
 } // namespace
@@ -158,8 +152,8 @@ void DropView::paintEvent(QPaintEvent *)
 
         const QRectF content = zone.adjusted(inset, inset, -inset, -inset);
         const QString text = QStringLiteral("Drop your link here");
-        const QFont font = headlineFont(this->font());
-        const QRectF textBounds = QFontMetricsF(font).boundingRect(
+        const QFont headline = SystemFonts::font(font(), 13, QFont::DemiBold);
+        const QRectF textBounds = QFontMetricsF(headline).boundingRect(
             QRectF(0, 0, content.width(), content.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
         const qreal stackHeight = symbolSize + spacing + textBounds.height();
         const qreal top = content.center().y() - stackHeight / 2;
@@ -168,7 +162,7 @@ void DropView::paintEvent(QPaintEvent *)
             Icons::pixmap(QStringLiteral("arrow.down.doc"), SystemColors::indigo(), symbolSize, ratio);
         painter.drawPixmap(QRectF(content.center().x() - symbolSize / 2.0, top, symbolSize, symbolSize), symbol,
                            QRectF(symbol.rect()));
-        painter.setFont(font);
+        painter.setFont(headline);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(content.left(), top + symbolSize + spacing, content.width(), textBounds.height()),
                          Qt::AlignHCenter | Qt::TextWordWrap, text);

@@ -144,6 +144,25 @@ private slots:
         QCOMPARE(edited.count(), 1);
     }
 
+    void longTextIsKeptWhole()
+    {
+        // Longer than QLineEdit's default limit of 32767 characters.
+        const QString longAddress = QStringLiteral("https://example.com/") + QString(40000, u'a');
+        CustomTextField field(QStringLiteral("URL"));
+        field.setText(longAddress);
+        QCOMPARE(field.text(), longAddress);
+
+        field.setText(QString());
+        putTextOnClipboard(longAddress);
+        QSignalSpy edited(&field, &CustomTextField::textEdited);
+        QTest::keyClick(field.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field.text(), longAddress);
+        // Typing after it reports the whole text, not a cut one.
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("b"));
+        QCOMPARE(edited.count(), 2);
+        QCOMPARE(edited.last().first().toString(), longAddress + u'b');
+    }
+
     void pickerShowsSelectionOrSelect()
     {
         CustomPicker picker(QStringLiteral("Category"));

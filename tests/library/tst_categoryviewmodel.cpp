@@ -3,6 +3,7 @@
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
+#include "library/StoredValue.h"
 #include "platform/NotificationCenter.h"
 
 #include <QSignalSpy>
@@ -189,6 +190,33 @@ private slots:
         QCOMPARE(value.toString(), QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002"));
     }
 
+    void reselectingTheRememberedCategoryLeavesTheFileAlone()
+    {
+        TestStore store;
+        insertCategories(store, {{idA, "A", "#1"}, {idB, "B", "#2"}});
+        CategoryViewModel model(store.queue(), store.settings());
+        model.selectCategory(CategoryItem{idB, "B", "#2"});
+        // QSettings drops comments when it writes the file: the comment shows whether it did.
+        QFile file(store.settings()->fileName());
+        const auto holdsComment = [&file] {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const bool found = file.readAll().contains("; untouched");
+            file.close();
+            return found;
+        };
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; untouched\n");
+        file.close();
+        model.fetchCategories();
+        model.fetchCategories();
+        QCOMPARE(model.selectedCategory()->id, idB);
+        QVERIFY(holdsComment());
+        model.selectCategory(CategoryItem{idA, "A", "#1"});
+        QVERIFY(!holdsComment());
+        QCOMPARE(store.settings()->value(QStringLiteral("selectedCategoryId")).toString(), canonical(idA));
+    }
+
     void uuidParsing_data()
     {
         QTest::addColumn<QString>("text");
@@ -208,9 +236,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, parses);
-        QCOMPARE(CategoryViewModel::parseUuid(text).has_value(), parses);
+        QCOMPARE(StoredValue::parseUuid(text).has_value(), parses);
         if (parses)
-            QCOMPARE(CategoryViewModel::parseUuid(text)->toString(QUuid::WithoutBraces), text.toLower());
+            QCOMPARE(StoredValue::parseUuid(text)->toString(QUuid::WithoutBraces), text.toLower());
     }
 
     void firstLaunchCreatesDefault()

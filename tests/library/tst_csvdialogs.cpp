@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -15,7 +17,8 @@
 
 namespace {
 
-// Waits for the file dialog to open, records what it shows, then lets answer close it.
+// Waits for the file dialog to open, records what it shows, then answers it on every tick until
+// it closes: the dialog lists its folder asynchronously and can drop a selection made too early.
 class DialogAnswerer
 {
 public:
@@ -27,16 +30,18 @@ public:
                 auto *dialog = qobject_cast<QFileDialog *>(widget);
                 if (!dialog || !dialog->isVisible())
                     continue;
-                m_timer.stop();
-                title = dialog->windowTitle();
-                nameFilters = dialog->nameFilters();
-                defaultSuffix = dialog->defaultSuffix();
-                acceptMode = dialog->acceptMode();
-                fileMode = dialog->fileMode();
-                modality = dialog->windowModality();
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    proposedName = name->text();
-                ++shown;
+                if (dialog != m_current) {
+                    m_current = dialog;
+                    title = dialog->windowTitle();
+                    nameFilters = dialog->nameFilters();
+                    defaultSuffix = dialog->defaultSuffix();
+                    acceptMode = dialog->acceptMode();
+                    fileMode = dialog->fileMode();
+                    modality = dialog->windowModality();
+                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        proposedName = name->text();
+                    ++shown;
+                }
                 m_answer(dialog);
                 return;
             }
@@ -55,8 +60,18 @@ public:
 
 private:
     QTimer m_timer;
+    QPointer<QFileDialog> m_current;
     std::function<void(QFileDialog *)> m_answer;
 };
+
+// Types the path into the file name field, as a user would. QFileDialog::selectFile leaves the
+// field alone once it has the focus, which it gets at some point after the dialog shows.
+void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+}
 
 } // namespace
 
@@ -65,6 +80,12 @@ class CsvDialogsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The dialogs remember their last folder in Qt's settings: keep that out of the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void exportDialog()
     {
         TestStore store;
@@ -72,7 +93,7 @@ private slots:
         QTemporaryDir dir;
         CapturedOutput out;
         DialogAnswerer answerer([&](QFileDialog *dialog) {
-            dialog->selectFile(dir.filePath(QStringLiteral("chosen")));
+            typeFileName(dialog, dir.filePath(QStringLiteral("chosen")));
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which checks the choice
         });
         links.exportCSV({});
@@ -116,7 +137,7 @@ private slots:
         file.write("Label,URL,Category,CreatedAt\nA,example.com,Work,1/2/2024");
         file.close();
         DialogAnswerer answerer([&](QFileDialog *dialog) {
-            dialog->selectFile(path);
+            typeFileName(dialog, path);
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which checks the choice
         });
         int calls = 0;

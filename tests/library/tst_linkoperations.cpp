@@ -256,6 +256,39 @@ private slots:
         QVERIFY(!f.links.links().at(1).category);
     }
 
+    // Cannot come from the system's own writes: to the join, the 16-byte form of an id and its
+    // text forms of either case are different values, though they read back as one UUID.
+    void categoryIdsInTextFormJoinTheirOwnRows()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString lower = id.toString(QUuid::WithoutBraces);
+        f.queue()->unmanaged([&](SQLite::Database &db) {
+            db.exec("PRAGMA foreign_keys = OFF");
+            RecordAccess::insert(db, CategoryItem{id, QStringLiteral("Bytes"), QStringLiteral("#000001")});
+            RecordAccess::execute(db, "INSERT INTO categoryItem (id, label, color) VALUES (?, 'Lower', '#000002')",
+                                  {lower});
+            const QList<StoredValue::Argument> categoryIds{id, lower, lower.toUpper(), id};
+            for (const StoredValue::Argument &categoryId : categoryIds) {
+                RecordAccess::execute(db,
+                                      "INSERT INTO linkItem (id, label, url, categoryId, createdAt) "
+                                      "VALUES (?, 'l', 'u', ?, '2024-01-01')",
+                                      {QUuid::createUuid(), categoryId});
+            }
+            db.exec("PRAGMA foreign_keys = ON");
+        });
+        f.links.fetchLinks();
+        QCOMPARE(f.out.lines, QStringList());
+        const QList<LinkItem> &links = f.links.links();
+        QCOMPARE(links.size(), 4);
+        for (const LinkItem &link : links)
+            QCOMPARE(link.categoryId, id);
+        QCOMPARE(links.at(0).category, (CategoryItem{id, QStringLiteral("Bytes"), QStringLiteral("#000001")}));
+        QCOMPARE(links.at(1).category, (CategoryItem{id, QStringLiteral("Lower"), QStringLiteral("#000002")}));
+        QVERIFY(!links.at(2).category);
+        QCOMPARE(links.at(3).category, links.at(0).category);
+    }
+
     void categoryNotificationsReread()
     {
         Fixture f;

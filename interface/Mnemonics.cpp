@@ -1,0 +1,6 @@
+#include "interface/Mnemonics.h"
+
+QString withoutMnemonics(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}

@@ -1,0 +1,9 @@
+#include "shell/FloatingPanel.h"
+
+FloatingPanel::FloatingPanel(const QSize &size)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(size);
+}
