@@ -130,7 +130,7 @@ void LinkCellView::setLink(const LinkItem &link)
 void LinkCellView::updateFromLink()
 {
     const QString hex =
-        m_link.category ? m_link.category->color : QString::fromLatin1(LinkViewModel::defaultCategoryColor);
+        m_link.category ? m_link.category->color : QString::fromLatin1(CategoryItem::newColor);
     m_pill->setCategory(categoryLabel(), categoryColor(hex));
     m_dateLabel->setText(QLocale().toString(m_link.createdAt.toLocalTime(), QLocale::ShortFormat));
 }
@@ -145,7 +145,7 @@ QString LinkCellView::displayURL(const QString &url)
 
 QString LinkCellView::categoryLabel() const
 {
-    return m_link.category ? m_link.category->label : QString::fromLatin1(LinkViewModel::defaultCategoryLabel);
+    return m_link.category ? m_link.category->label : QString::fromLatin1(CategoryItem::defaultLabel);
 }
 
 void LinkCellView::submitLabel()
@@ -161,7 +161,7 @@ void LinkCellView::submitLabel()
         m_environment.linkViewModel->dbQueue()->write(
             [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); });
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Failed to update label: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Failed to update label: ", error);
         toasts->showErrorToast(QStringLiteral("Label couldn't be updated"));
         return;
     }
@@ -183,7 +183,7 @@ void LinkCellView::submitURL()
     try {
         links->dbQueue()->write([&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); });
     } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("Failed to update url: ") + QString::fromUtf8(error.what()));
+        Console::printFailure("Failed to update url: ", error);
         toasts->showErrorToast(QStringLiteral("URL couldn't be updated"));
         return;
     }

@@ -132,12 +132,12 @@ void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<Categor
         categoryId = category->id;
     } else {
         SQLite::Statement lookup(db, "SELECT * FROM categoryItem WHERE label = ? LIMIT 1");
-        StoredValue::bindAll(lookup, {QString::fromLatin1(defaultCategoryLabel)});
+        StoredValue::bindAll(lookup, {QString::fromLatin1(CategoryItem::defaultLabel)});
         if (lookup.executeStep()) {
             categoryId = RecordAccess::readCategory(lookup).id;
         } else {
-            const CategoryItem created{QUuid::createUuid(), QString::fromLatin1(defaultCategoryLabel),
-                                       QString::fromLatin1(defaultCategoryColor)};
+            const CategoryItem created{QUuid::createUuid(), QString::fromLatin1(CategoryItem::defaultLabel),
+                                       QString::fromLatin1(CategoryItem::newColor)};
             RecordAccess::insert(db, created);
             categoryId = created.id;
         }

@@ -27,9 +27,6 @@ class LinkViewModel : public QObject
     Q_PROPERTY(QString selectedURL READ selectedURL WRITE setSelectedURL NOTIFY selectedURLChanged)
 
 public:
-    static constexpr const char *defaultCategoryLabel = CategoryItem::defaultLabel;
-    static constexpr const char *defaultCategoryColor = CategoryItem::newColor;
-
     // The queue must outlive this object. Reads nothing yet.
     explicit LinkViewModel(DatabaseQueue *dbQueue, QObject *parent = nullptr);
     ~LinkViewModel() override;
