@@ -12,13 +12,6 @@
 #include <QHash>
 #include <QUrl>
 
-namespace {
-
-DesktopLinkOpener desktopOpener;
-DialogCsvFilePicker fileDialogs;
-
-} // namespace
-
 const char *const LinkViewModel::joinedQuery =
     "    SELECT linkItem.id AS id, linkItem.label AS label, \n"
     "            linkItem.url AS url,\n"
@@ -30,11 +23,12 @@ const char *const LinkViewModel::joinedQuery =
     "    FROM linkItem\n"
     "    LEFT JOIN categoryItem ON linkItem.categoryId = categoryItem.id";
 
-LinkViewModel::LinkViewModel(DatabaseQueue *dbQueue, QObject *parent)
+LinkViewModel::LinkViewModel(DatabaseQueue *dbQueue, LinkOpener *opener, CsvFilePicker *filePicker,
+                             QObject *parent)
     : QObject(parent)
     , m_dbQueue(dbQueue)
-    , m_opener(&desktopOpener)
-    , m_filePicker(&fileDialogs)
+    , m_opener(opener)
+    , m_filePicker(filePicker)
 {
     Q_ASSERT(m_dbQueue);
     auto &center = NotificationCenter::defaultCenter();
@@ -203,19 +197,16 @@ void LinkViewModel::openLink(const QString &text)
                        + QLatin1Char(' ') + linkTypeText(resolved.type));
     if (!resolved.url)
         return;
+    Q_ASSERT(m_opener);
     if (resolved.type == LinkType::file)
         m_opener->revealFile(resolved.url->path());
     else if (resolved.type == LinkType::url)
         m_opener->openUrl(resolved.url->toQUrl());
 }
 
-void LinkViewModel::setOpener(LinkOpener *opener)
-{
-    m_opener = opener ? opener : &desktopOpener;
-}
-
 void LinkViewModel::exportCSV(const QList<LinkItem> &links)
 {
+    Q_ASSERT(m_filePicker);
     QMetaObject::invokeMethod(
         this,
         [this, links] {
@@ -239,6 +230,7 @@ QStringList LinkViewModel::parseCSVLine(const QString &line)
 void LinkViewModel::importCSV(const QList<CategoryItem> &categories,
                               std::function<void(const CsvImportResult &)> completion)
 {
+    Q_ASSERT(m_filePicker);
     QMetaObject::invokeMethod(
         this,
         [this, categories, completion = std::move(completion)] {
@@ -250,9 +242,4 @@ void LinkViewModel::importCSV(const QList<CategoryItem> &categories,
                 completion(result);
         },
         Qt::QueuedConnection);
-}
-
-void LinkViewModel::setFilePicker(CsvFilePicker *picker)
-{
-    m_filePicker = picker ? picker : &fileDialogs;
 }

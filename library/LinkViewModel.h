@@ -27,8 +27,11 @@ class LinkViewModel : public QObject
     Q_PROPERTY(QString selectedURL READ selectedURL WRITE setSelectedURL NOTIFY selectedURLChanged)
 
 public:
-    // The queue must outlive this object. Reads nothing yet.
-    explicit LinkViewModel(DatabaseQueue *dbQueue, QObject *parent = nullptr);
+    // The queue, the opener and the file picker must outlive this object; openLink needs the
+    // opener and the CSV operations the picker (a view model built without them never opens
+    // links or files). Reads nothing yet.
+    explicit LinkViewModel(DatabaseQueue *dbQueue, LinkOpener *opener = nullptr, CsvFilePicker *filePicker = nullptr,
+                           QObject *parent = nullptr);
     ~LinkViewModel() override;
 
     DatabaseQueue *dbQueue() const { return m_dbQueue; }
@@ -56,8 +59,6 @@ public:
     bool isValidURL(const QString &text) const;
     ResolvedLink resolveLink(const QString &text) const;
     void openLink(const QString &text);
-    // The opener used by openLink; not owned. The desktop's by default and after nullptr.
-    void setOpener(LinkOpener *opener);
 
     // CSV. Both return at once and do their work, dialog included, in a later turn
     // of the main loop; a cancelled dialog ends it silently (no completion is called).
@@ -66,9 +67,6 @@ public:
     static QStringList parseCSVLine(const QString &line);
     // Stores nothing: the completion gets the links and the working category list, or the error.
     void importCSV(const QList<CategoryItem> &categories, std::function<void(const CsvImportResult &)> completion);
-    // The save and open dialogs used by exportCSV and importCSV; not owned. QFileDialogs by default
-    // and after nullptr.
-    void setFilePicker(CsvFilePicker *picker);
 
     // The joined read of links with their categories.
     static const char *const joinedQuery;
@@ -83,6 +81,6 @@ private:
     QList<LinkItem> m_links;
     QString m_selectedLabel;
     QString m_selectedURL;
-    LinkOpener *m_opener;
-    CsvFilePicker *m_filePicker;
+    LinkOpener *const m_opener;
+    CsvFilePicker *const m_filePicker;
 };

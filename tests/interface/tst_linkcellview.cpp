@@ -30,11 +30,10 @@ class ListFixture
 {
 public:
     ListFixture()
-        : links(store.queue())
+        : links(store.queue(), &opener)
         , categories(store.queue(), store.settings())
         , view(new LinkTableView(Environment{&links, &categories, nullptr, &toasts}, &window))
     {
-        links.setOpener(&opener);
         categories.addCategory(QStringLiteral("Work"));
         categories.addCategory(QStringLiteral("R&D"));
         work = category(QStringLiteral("Work"));
@@ -86,10 +85,10 @@ public:
     void settleToasts() { QCoreApplication::processEvents(); }
 
     TestStore store;
+    RecordingOpener opener;
     LinkViewModel links;
     CategoryViewModel categories;
     ToastCenter toasts;
-    RecordingOpener opener;
     QWidget window;
     LinkTableView *view;
     CategoryItem work;

@@ -150,9 +150,8 @@ private slots:
     void exportCSVRunsLaterAndWrites()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         QTemporaryDir dir;
         picker.answer = dir.filePath(QStringLiteral("tovik-links.csv"));
         CapturedOutput out;
@@ -172,9 +171,8 @@ private slots:
     void exportCSVWithNoLinks()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         QTemporaryDir dir;
         picker.answer = dir.filePath(QStringLiteral("empty.csv"));
         CapturedOutput out;
@@ -186,9 +184,8 @@ private slots:
     void cancelledExportDoesNothing()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         CapturedOutput out;
         links.exportCSV({link("a", "https://a", std::nullopt, moment)});
         QTRY_COMPARE(picker.exportCalls, 1);
@@ -199,9 +196,8 @@ private slots:
     void exportCSVFailureIsPrinted()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         picker.answer = QStringLiteral("/nonexistent-folder-for-tovik/x.csv");
         CapturedOutput out;
         links.exportCSV({});

@@ -429,9 +429,8 @@ private slots:
     void importCSVCompletesOnceOnTheMainThreadLater()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         picker.answer = writeFile(m_dir, QStringLiteral("in.csv"), "L,U,C,D\na,example.com,A,1/2/2024");
         const QList<CategoryItem> categories{{QUuid::createUuid(), "A", "#1"}};
         int calls = 0;
@@ -457,9 +456,8 @@ private slots:
     void importCSVPassesTheReadError()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         picker.answer = writeFile(m_dir, QStringLiteral("latin1.csv"), "\xFF\xFE");
         std::optional<CsvImportResult> received;
         links.importCSV({}, [&](const CsvImportResult &result) { received = result; });
@@ -470,9 +468,8 @@ private slots:
     void cancelledImportCallsNothing()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
         ScriptedPicker picker;
-        links.setFilePicker(&picker);
+        LinkViewModel links(store.queue(), nullptr, &picker);
         int calls = 0;
         links.importCSV({}, [&](const CsvImportResult &) { ++calls; });
         QTRY_COMPARE(picker.importCalls, 1);

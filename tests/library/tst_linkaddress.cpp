@@ -241,9 +241,8 @@ private slots:
         QFETCH(QStringList, opened);
         QFETCH(QStringList, revealed);
         TestStore store;
-        LinkViewModel links(store.queue());
         RecordingOpener opener;
-        links.setOpener(&opener);
+        LinkViewModel links(store.queue(), &opener);
         CapturedOutput out;
         links.openLink(expand(text));
         for (QString &line : lines)

@@ -1,4 +1,4 @@
-#include "library/CsvFilePicker.h"
+#include "interface/CsvFileDialogs.h"
 
 #include <QFileDialog>
 
@@ -7,7 +7,7 @@ namespace {
 std::optional<QString> run(QFileDialog &dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setNameFilter(QLatin1String(DialogCsvFilePicker::nameFilter));
+    dialog.setNameFilter(QLatin1String(CsvFileDialogs::nameFilter));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<QString> run(QFileDialog &dialog)
 
 } // namespace
 
-std::optional<QString> DialogCsvFilePicker::exportPath()
+std::optional<QString> CsvFileDialogs::exportPath()
 {
     QFileDialog dialog(nullptr, QLatin1String(exportTitle));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -28,7 +28,7 @@ std::optional<QString> DialogCsvFilePicker::exportPath()
     return run(dialog);
 }
 
-std::optional<QString> DialogCsvFilePicker::importPath()
+std::optional<QString> CsvFileDialogs::importPath()
 {
     QFileDialog dialog(nullptr, QLatin1String(importTitle));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,6 +1,6 @@
 // The real save and open dialogs of exportCSV and importCSV, answered by the test.
 #include "TestStore.h"
-#include "library/CsvFilePicker.h"
+#include "interface/CsvFileDialogs.h"
 #include "library/LinkViewModel.h"
 
 #include <QApplication>
@@ -89,7 +89,8 @@ private slots:
     void exportDialog()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
+        CsvFileDialogs dialogs;
+        LinkViewModel links(store.queue(), nullptr, &dialogs);
         QTemporaryDir dir;
         CapturedOutput out;
         DialogAnswerer answerer([&](QFileDialog *dialog) {
@@ -116,7 +117,8 @@ private slots:
     void cancelledExportDialog()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
+        CsvFileDialogs dialogs;
+        LinkViewModel links(store.queue(), nullptr, &dialogs);
         CapturedOutput out;
         DialogAnswerer answerer([](QFileDialog *dialog) { dialog->reject(); });
         links.exportCSV({});
@@ -129,7 +131,8 @@ private slots:
     void importDialog()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
+        CsvFileDialogs dialogs;
+        LinkViewModel links(store.queue(), nullptr, &dialogs);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.csv"));
         QFile file(path);
@@ -158,7 +161,8 @@ private slots:
     void cancelledImportDialog()
     {
         TestStore store;
-        LinkViewModel links(store.queue());
+        CsvFileDialogs dialogs;
+        LinkViewModel links(store.queue(), nullptr, &dialogs);
         DialogAnswerer answerer([](QFileDialog *dialog) { dialog->reject(); });
         int calls = 0;
         links.importCSV({}, [&](const CsvImportResult &) { ++calls; });
@@ -170,4 +174,4 @@ private slots:
 };
 
 QTEST_MAIN(CsvDialogsTest)
-#include "tst_csvdialogs.moc"
+#include "tst_csvfiledialogs.moc"
