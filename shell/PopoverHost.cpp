@@ -1,0 +1,56 @@
+#include "shell/PopoverHost.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+PopoverHost::PopoverHost(const ScreenFactories::Factory &makeScreen, const Environment &env)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+{
+    setFixedSize(contentSize);
+    m_screen = ScreenFactories::host(makeScreen, env, this);
+}
+
+void PopoverHost::showBelow(const QRect &iconGeometry)
+{
+    if (m_closingPressTime.isValid()) {
+        const bool sameClick = m_closingPressTime.elapsed() < closingPressMs
+                               && (!iconGeometry.isValid() || iconGeometry.contains(m_closingPress));
+        m_closingPressTime.invalidate();
+        if (sameClick)
+            return;
+    }
+    const QPoint pointer = QCursor::pos();
+    const QPoint anchor = iconGeometry.isValid() ? iconGeometry.center() : pointer;
+    QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(placement(iconGeometry, pointer, size(), screen->availableGeometry()));
+    show();
+}
+
+QPoint PopoverHost::placement(const QRect &iconGeometry, const QPoint &pointer, const QSize &size,
+                              const QRect &available)
+{
+    const QRect anchor = iconGeometry.isValid() ? iconGeometry : QRect(pointer, QSize(1, 1));
+    int x = anchor.center().x() - size.width() / 2;
+    int y = anchor.bottom() + 1;
+    if (y + size.height() > available.bottom() + 1 && anchor.top() - size.height() >= available.top())
+        y = anchor.top() - size.height();
+    // Inside the available area; where it is too small, the top left corner stays visible.
+    x = qMax(available.left(), qMin(x, available.right() + 1 - size.width()));
+    y = qMax(available.top(), qMin(y, available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+void PopoverHost::mousePressEvent(QMouseEvent *event)
+{
+    // A press outside closes the pop-up; remember it, since the same press may reach the tray
+    // icon next and must not open the popover again.
+    if (!rect().contains(event->position().toPoint())) {
+        m_closingPress = event->globalPosition().toPoint();
+        m_closingPressTime.start();
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,576 @@
+// The application delegate: the order of the launch, the shared objects every screen gets,
+// the login item, and the rules of the popover, the menu and the two windows.
+
+#include "TestFiles.h"
+#include "TestStore.h"
+#include "interface/ToastCenter.h"
+#include "library/CategoryViewModel.h"
+#include "library/DatabaseService.h"
+#include "library/LinkViewModel.h"
+#include "platform/UsageEvents.h"
+#include "shell/AppDelegate.h"
+#include "shell/DragPanel.h"
+#include "shell/DropPanel.h"
+#include "shell/PopoverHost.h"
+#include "shell/SettingsWindow.h"
+#include "shell/StatusItem.h"
+#include "shell/StatusMenu.h"
+#include "shell/TovikWindow.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the containers were given: every screen made, with its environment.
+struct MadeScreens
+{
+    QList<Environment> popover, mainWindow, settings;
+};
+
+ScreenFactories countingScreens(MadeScreens &made)
+{
+    auto factory = [](QList<Environment> &list, QSize minimum) {
+        return [&list, minimum](const Environment &env, QWidget *parent) {
+            list.append(env);
+            auto *screen = new QWidget(parent);
+            if (minimum.isValid())
+                screen->setMinimumSize(minimum);
+            return screen;
+        };
+    };
+    // The settings screen sets the width of its window.
+    return {factory(made.popover, {}), factory(made.mainWindow, {}), factory(made.settings, QSize(350, 220))};
+}
+
+bool sameObjects(const Environment &a, const Environment &b)
+{
+    return a.linkViewModel == b.linkViewModel && a.categoryViewModel == b.categoryViewModel
+           && a.qrViewModel == b.qrViewModel && a.toastCenter == b.toastCenter;
+}
+
+QString programPath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+// Records the launch steps, and the usage events between them, in one list.
+class RecordingDelegate : public AppDelegate
+{
+public:
+    using AppDelegate::AppDelegate;
+
+    QStringList steps;
+
+    void showTovikWindow() override
+    {
+        steps << QStringLiteral("showTovikWindow");
+        AppDelegate::showTovikWindow();
+    }
+    void registerLoginItem() override
+    {
+        steps << QStringLiteral("registerLoginItem")
+                     + (tovikWindow() && tovikWindow()->isVisible() ? QString() : QStringLiteral(" without window"));
+        AppDelegate::registerLoginItem();
+    }
+
+protected:
+    class StepSink : public UsageEvents::Sink
+    {
+    public:
+        explicit StepSink(QStringList &steps)
+            : m_steps(steps)
+        {
+        }
+        void record(const QString &name) override { m_steps << QStringLiteral("event ") + name; }
+
+    private:
+        QStringList &m_steps;
+    };
+
+    void configureUsageEvents() override
+    {
+        steps << QStringLiteral("configureUsageEvents");
+        m_sink = std::make_unique<StepSink>(steps);
+        UsageEvents::setSink(m_sink.get());
+    }
+    void setupPopover() override
+    {
+        steps << QStringLiteral("setupPopover");
+        AppDelegate::setupPopover();
+    }
+    void setupStatusItem() override
+    {
+        steps << QStringLiteral("setupStatusItem") + (popover() ? QString() : QStringLiteral(" without popover"));
+        AppDelegate::setupStatusItem();
+    }
+    void setupStatusItemButton() override
+    {
+        steps << QStringLiteral("setupStatusItemButton") + (statusItem() ? QString() : QStringLiteral(" without item"));
+        AppDelegate::setupStatusItemButton();
+    }
+    void setupDragPanel() override
+    {
+        steps << QStringLiteral("setupDragPanel");
+        AppDelegate::setupDragPanel();
+    }
+    void setupDropPanel() override
+    {
+        steps << QStringLiteral("setupDropPanel");
+        AppDelegate::setupDropPanel();
+    }
+    void setupMouseMonitors() override
+    {
+        steps << QStringLiteral("setupMouseMonitors")
+                     + (dragPanel() && dropPanel() ? QString() : QStringLiteral(" without panels"));
+        AppDelegate::setupMouseMonitors();
+    }
+    void checkForUpdates() override
+    {
+        steps << QStringLiteral("checkForUpdates");
+        AppDelegate::checkForUpdates();
+    }
+
+private:
+    std::unique_ptr<StepSink> m_sink;
+};
+
+// A delegate on temporary folders, its login item on a program that exists.
+struct Fixture
+{
+    QTemporaryDir dir;
+    MadeScreens made;
+    std::unique_ptr<QSettings> settings;
+    CapturedOutput out;
+    std::unique_ptr<RecordingDelegate> delegate;
+
+    explicit Fixture(const QString &program = programPath())
+    {
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
+        AppDelegate::Setup setup{dir.filePath(QStringLiteral("data")), settings.get(),
+                                 LoginItem(autostartFolder(), program), BundleInfo(QVariantMap()),
+                                 countingScreens(made)};
+        delegate = std::make_unique<RecordingDelegate>(std::move(setup));
+    }
+    ~Fixture()
+    {
+        delegate.reset();
+        UsageEvents::setSink(nullptr);
+    }
+
+    QString autostartFolder() const { return dir.filePath(QStringLiteral("config/autostart")); }
+    QString entryPath() const { return autostartFolder() + QStringLiteral("/tovik.desktop"); }
+};
+
+// Centred, give or take half of the frame that the window system adds.
+bool centred(const QWidget *window)
+{
+    const QPoint offset = window->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    return qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4;
+}
+
+} // namespace
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // Nothing outlives a test: the delegate's windows go with it.
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+
+    void launchRunsItsStepsInOrder()
+    {
+        Fixture fixture;
+        QCOMPARE(fixture.delegate->popover(), nullptr);
+        QCOMPARE(fixture.delegate->statusItem(), nullptr);
+        QCOMPARE(fixture.delegate->tovikWindow(), nullptr);
+        fixture.delegate->applicationDidFinishLaunching();
+        const QStringList expected{
+            "configureUsageEvents", "event application_did_open", "setupPopover",       "setupStatusItem",
+            "setupStatusItemButton", "setupDragPanel",            "setupDropPanel",     "setupMouseMonitors",
+            "showTovikWindow",       "registerLoginItem",         "checkForUpdates",
+        };
+        QCOMPARE(fixture.delegate->steps, expected);
+        // The panels are made but not shown; the main window opens at every launch.
+        QVERIFY(!fixture.delegate->dragPanel()->isVisible());
+        QVERIFY(!fixture.delegate->dropPanel()->isVisible());
+        QVERIFY(!fixture.delegate->popover()->isVisible());
+        QVERIFY(fixture.delegate->tovikWindow()->isVisible());
+        QCOMPARE(fixture.made.popover.size(), 1);
+        QCOMPARE(fixture.made.mainWindow.size(), 1);
+        QCOMPARE(fixture.made.settings.size(), 0);
+    }
+
+    void theStoreIsOpenedFirst()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        CapturedOutput out;
+        AppDelegate delegate({data, nullptr, LoginItem(dir.path(), QString()), BundleInfo(QVariantMap()),
+                              ScreenFactories::standard()});
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/db.sqlite")));
+        QCOMPARE(out.lines, (QStringList{"Registering migration", "Migrations completed successfully"}));
+        QCOMPARE(delegate.linkViewModel()->dbQueue(), delegate.store()->dbQueue());
+        QCOMPARE(delegate.categoryViewModel()->dbQueue(), delegate.store()->dbQueue());
+    }
+
+    void aStoreThatCannotBeOpenedStopsTheStartAndStaysAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("db.sqlite"));
+        TestFiles::write(path, QByteArray("not a database at all\n").repeated(50));
+        const QByteArray before = TestFiles::read(path);
+        CapturedOutput out;
+        QVERIFY_THROWS_EXCEPTION(DatabaseSetupError,
+                                 AppDelegate({dir.path(), nullptr, LoginItem(dir.path(), QString()),
+                                              BundleInfo(QVariantMap()), ScreenFactories::standard()}));
+        QCOMPARE(TestFiles::read(path), before);
+        QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+
+    void everyScreenSharesTheSameObjects()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        fixture.delegate->tovikWindow()->close();
+        fixture.delegate->showTovikWindow();
+        fixture.delegate->openSettingsWindow();
+        const Environment env = fixture.delegate->environment();
+        QVERIFY(env.linkViewModel && env.categoryViewModel && env.toastCenter);
+        QCOMPARE(env.linkViewModel, fixture.delegate->linkViewModel());
+        QCOMPARE(env.categoryViewModel, fixture.delegate->categoryViewModel());
+        QCOMPARE(env.toastCenter, fixture.delegate->toastCenter());
+        QVERIFY(sameObjects(fixture.made.popover.value(0), env));
+        QCOMPARE(fixture.made.mainWindow.size(), 2);
+        for (const Environment &made : std::as_const(fixture.made.mainWindow))
+            QVERIFY(sameObjects(made, env));
+        // The settings screen gets no QR capture.
+        Environment settings = env;
+        settings.qrViewModel = nullptr;
+        QVERIFY(sameObjects(fixture.made.settings.value(0), settings));
+    }
+
+    void loginItemAtLaunch_data()
+    {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<bool>("programKnown");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("registered");
+
+        const QByteArray plain = "[Desktop Entry]\nType=Application\nName=Tovik\nExec=/elsewhere/tovik\n";
+        QTest::newRow("no entry: registered") << QByteArray() << true << QStringList{"Not registered"} << true;
+        QTest::newRow("entry present") << plain << true << QStringList{"Login item enabled"} << false;
+        QTest::newRow("switched off with Hidden") << plain + "Hidden=true\n" << true << QStringList() << false;
+        QTest::newRow("switched off in GNOME")
+            << plain + "X-GNOME-Autostart-enabled=false\n" << true << QStringList() << false;
+        QTest::newRow("Hidden=false is on") << plain + "Hidden=false\n" << true << QStringList{"Login item enabled"}
+                                            << false;
+        QTest::newRow("Hidden in another group is not the entry's")
+            << plain + "[Desktop Action Other]\nHidden=true\n" << true << QStringList{"Login item enabled"} << false;
+        QTest::newRow("program path unknown") << QByteArray() << false << QStringList() << false;
+    }
+
+    void loginItemAtLaunch()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, programKnown);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, registered);
+
+        Fixture fixture(programKnown ? programPath() : QString());
+        if (!existing.isEmpty())
+            TestFiles::write(fixture.entryPath(), existing);
+        fixture.out.lines.clear();
+        fixture.delegate->registerLoginItem();
+        QCOMPARE(fixture.out.lines, lines);
+        const QByteArray after = TestFiles::read(fixture.entryPath());
+        if (registered) {
+            QCOMPARE(after, LoginItem::entry(programPath()));
+            // The next launch finds it and leaves it alone.
+            fixture.out.lines.clear();
+            fixture.delegate->registerLoginItem();
+            QCOMPARE(fixture.out.lines, QStringList{"Login item enabled"});
+        } else {
+            // A user who switched the entry off keeps it as it is.
+            QCOMPARE(after, existing);
+        }
+    }
+
+    void aFailedLoginRegistrationIsPrintedAndLaunchGoesOn()
+    {
+        Fixture fixture;
+        // A file where the autostart folder should be.
+        TestFiles::write(fixture.autostartFolder(), "in the way");
+        fixture.out.lines.clear();
+        fixture.delegate->applicationDidFinishLaunching();
+        const QStringList printed = fixture.out.lines;
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.at(0), QStringLiteral("Not registered"));
+        QVERIFY2(printed.at(1).startsWith(QStringLiteral("Failed to register app for login: "))
+                     && printed.at(1).size() > int(qstrlen("Failed to register app for login: ")),
+                 qPrintable(printed.at(1)));
+        QCOMPARE(fixture.delegate->steps.constLast(), QStringLiteral("checkForUpdates"));
+    }
+
+    void theMainWindowOpensCentredWithoutTakingTheFocus()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        TovikWindow *window = fixture.delegate->tovikWindow();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tovik"));
+        QCOMPARE(window->size(), QSize(800, 500));
+        QVERIFY(centred(window));
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+        // Resizable.
+        QVERIFY(window->minimumSize() != window->maximumSize());
+        window->resize(900, 600);
+        QCOMPARE(window->size(), QSize(900, 600));
+    }
+
+    void theMainWindowIsRaisedWhileOpenAndBuiltAnewOnceClosed()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        QPointer<TovikWindow> first = fixture.delegate->tovikWindow();
+        QPointer<QWidget> firstScreen = first->screen();
+        first->move(10, 20);
+        first->resize(900, 600);
+        fixture.delegate->showTovikWindow();
+        QCOMPARE(fixture.delegate->tovikWindow(), first.data());
+        QCOMPARE(fixture.made.mainWindow.size(), 1);
+
+        QVERIFY(first->close());
+        QCOMPARE(fixture.delegate->tovikWindow(), nullptr);
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(firstScreen.isNull());
+
+        fixture.delegate->showTovikWindow();
+        TovikWindow *second = fixture.delegate->tovikWindow();
+        QVERIFY(second && second->isVisible());
+        QCOMPARE(fixture.made.mainWindow.size(), 2);
+        QCOMPARE(second->size(), QSize(800, 500));
+        QVERIFY(centred(second));
+    }
+
+    void aRequestRightAfterTheCloseBuildsANewWindow()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        QPointer<TovikWindow> first = fixture.delegate->tovikWindow();
+        QVERIFY(first->close());
+        // The closed window is deleted on a later turn of the loop; it is not brought back.
+        fixture.delegate->showTovikWindow();
+        QVERIFY(fixture.delegate->tovikWindow() != first.data());
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(fixture.delegate->tovikWindow()->isVisible());
+    }
+
+    void oneSettingsWindowKeptWhereTheUserLeftIt()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        QCOMPARE(fixture.delegate->settingsWindow(), nullptr);
+        fixture.delegate->settingsItemClicked();
+        SettingsWindow *window = fixture.delegate->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(window->size(), QSize(350, 220));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(centred(window));
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+
+        fixture.delegate->openSettingsWindow();
+        QCOMPARE(fixture.delegate->settingsWindow(), window);
+        QCOMPARE(fixture.made.settings.size(), 1);
+
+        QPointer<QWidget> screen = window->screen();
+        window->move(40, 60);
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!screen.isNull());
+        fixture.delegate->openSettingsWindow();
+        QCOMPARE(fixture.delegate->settingsWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), QPoint(40, 60));
+        QCOMPARE(window->screen(), screen.data());
+        QCOMPARE(fixture.made.settings.size(), 1);
+    }
+
+    void thePopoverIsBuiltOnceAndToggles()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        PopoverHost *popover = fixture.delegate->popover();
+        QCOMPARE(popover->size(), QSize(500, 400));
+        QCOMPARE(popover->minimumSize(), popover->maximumSize());
+        QCOMPARE(popover->windowType(), Qt::Popup);
+        QVERIFY(popover->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+        fixture.delegate->togglePopover();
+        QVERIFY(popover->isVisible());
+        fixture.delegate->togglePopover();
+        QVERIFY(!popover->isVisible());
+        fixture.delegate->togglePopover();
+        QVERIFY(popover->isVisible());
+        QCOMPARE(fixture.delegate->popover(), popover);
+        QCOMPARE(fixture.made.popover.size(), 1);
+        popover->close();
+    }
+
+    void aPressOutsideClosesThePopoverWithoutReopeningItFromTheIcon()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        PopoverHost *popover = fixture.delegate->popover();
+        const QRect icon(1000, 0, 22, 22);
+        popover->showBelow(icon);
+        QVERIFY(popover->isVisible());
+        // The press on the icon reaches the pop-up first, outside it, and closes it.
+        const QPoint onIcon = popover->mapFromGlobal(icon.center());
+        QTest::mousePress(popover, Qt::LeftButton, Qt::NoModifier, onIcon);
+        QVERIFY(!popover->isVisible());
+        popover->showBelow(icon);
+        QVERIFY(!popover->isVisible());
+        // The next click on the icon opens it again.
+        popover->showBelow(icon);
+        QVERIFY(popover->isVisible());
+
+        // A press elsewhere closes it too, and a click on the icon then opens it.
+        QTest::mousePress(popover, Qt::LeftButton, Qt::NoModifier, popover->mapFromGlobal(QPoint(5, 700)));
+        QVERIFY(!popover->isVisible());
+        popover->showBelow(icon);
+        QVERIFY(popover->isVisible());
+        popover->close();
+    }
+
+    void popoverPlacement_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+
+        const QRect screen(0, 0, 1280, 800);
+        QTest::newRow("below an icon in a top panel")
+            << QRect(600, 4, 22, 22) << QPoint() << QRect(0, 0, 1280, 800) << QPoint(360, 26);
+        QTest::newRow("below the panel's reserved strip")
+            << QRect(600, 4, 22, 22) << QPoint() << QRect(0, 30, 1280, 770) << QPoint(360, 30);
+        QTest::newRow("above an icon in a bottom panel")
+            << QRect(600, 774, 22, 22) << QPoint() << screen << QPoint(360, 374);
+        QTest::newRow("above the bottom panel's reserved strip")
+            << QRect(600, 774, 22, 22) << QPoint() << QRect(0, 0, 1280, 770) << QPoint(360, 370);
+        QTest::newRow("kept inside at the right edge")
+            << QRect(1250, 4, 22, 22) << QPoint() << screen << QPoint(780, 26);
+        QTest::newRow("kept inside at the left edge") << QRect(2, 4, 22, 22) << QPoint() << screen << QPoint(0, 26);
+        QTest::newRow("at the pointer without geometry")
+            << QRect() << QPoint(640, 10) << screen << QPoint(390, 11);
+        QTest::newRow("above the pointer near the bottom")
+            << QRect() << QPoint(640, 790) << screen << QPoint(390, 390);
+        QTest::newRow("second screen to the right")
+            << QRect(2500, 4, 22, 22) << QPoint() << QRect(1280, 0, 1920, 1080) << QPoint(2260, 26);
+        QTest::newRow("screen smaller than the popover keeps its top left")
+            << QRect(100, 4, 22, 22) << QPoint() << QRect(0, 0, 400, 300) << QPoint(0, 0);
+    }
+
+    void popoverPlacement()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        QCOMPARE(PopoverHost::placement(icon, pointer, PopoverHost::contentSize, available), expected);
+    }
+
+    void theMenuHasItsFiveEntriesAndLeadsToTheWindows()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        fixture.delegate->tovikWindow()->close();
+
+        fixture.delegate->showCustomMenu();
+        auto *menu = qobject_cast<StatusMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QStringList titles;
+        for (QAction *action : actions)
+            titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        QCOMPARE(titles, (QStringList{"Tovik Window", "---", "Settings", "---", "Quit"}));
+        QCOMPARE(actions.at(4)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(actions.at(4)->isShortcutVisibleInContextMenu());
+        QVERIFY(actions.at(0)->shortcut().isEmpty() && actions.at(2)->shortcut().isEmpty());
+
+        QPointer<StatusMenu> first = menu;
+        actions.at(0)->trigger();
+        menu->close();
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(fixture.delegate->tovikWindow() && fixture.delegate->tovikWindow()->isVisible());
+
+        // Each right click builds a new menu.
+        fixture.delegate->showCustomMenu();
+        menu = qobject_cast<StatusMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->actions().at(2)->trigger();
+        menu->close();
+        QVERIFY(fixture.delegate->settingsWindow() && fixture.delegate->settingsWindow()->isVisible());
+
+        // After the menu closed, a left click toggles the popover again.
+        fixture.delegate->togglePopover();
+        QVERIFY(fixture.delegate->popover()->isVisible());
+        fixture.delegate->popover()->close();
+    }
+
+    void quitIsAskedOfTheApplication()
+    {
+        StatusMenu menu;
+        QSignalSpy quit(&menu, &StatusMenu::quitRequested);
+        menu.actions().at(4)->trigger();
+        QCOMPARE(quit.size(), 1);
+    }
+
+    void theTrayIconIsTheMonochromeSymbol()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        StatusItem *item = fixture.delegate->statusItem();
+        QCOMPARE(item->toolTip(), QStringLiteral("Tovik"));
+        QVERIFY(item->icon().isMask());
+        const QImage image = item->icon().pixmap(22).toImage();
+        QVERIFY(!image.isNull());
+        // Some pixels drawn, most left clear; no colour but grey.
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 0)
+                    continue;
+                ++drawn;
+                QVERIFY(qAbs(pixel.red() - pixel.green()) < 3 && qAbs(pixel.green() - pixel.blue()) < 3);
+            }
+        }
+        QVERIFY2(drawn > 20 && drawn < image.width() * image.height() * 3 / 4, qPrintable(QString::number(drawn)));
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
