@@ -7,6 +7,6 @@ int main(int argc, char *argv[])
 {
     SessionPlatform::apply();
     TovikApp app(argc, argv);
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("tovik"), QIcon(QStringLiteral(":/tovik.svg"))));
+    app.setWindowIcon(QIcon(QStringLiteral(":/tovik.svg")));
     return app.run(AppDelegate::Setup::standard());
 }

@@ -2,6 +2,7 @@
 
 #include "library/DatabaseService.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -47,6 +48,8 @@ int TovikApp::run(AppDelegate::Setup setup)
         return 1;
     }
     connect(&instance, &SingleInstance::showRequested, m_appDelegate.get(), &AppDelegate::showTovikWindow);
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
     QMetaObject::invokeMethod(m_appDelegate.get(), &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     const int status = exec();
     m_appDelegate.reset();

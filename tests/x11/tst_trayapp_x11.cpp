@@ -366,6 +366,19 @@ private slots:
         QCOMPARE(first.process.state(), QProcess::Running);
     }
 
+    void theEndOfTheSessionQuitsCleanly()
+    {
+        QTemporaryDir home;
+        Tovik tovik(home);
+        QVERIFY(waitForIcon(tovik));
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("runtime/tovik.socket"))));
+        tovik.process.terminate();
+        QVERIFY(tovik.finishedWith(0));
+        // The lock and the socket went with it: the next start need not clear up after a crash.
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("runtime/tovik.socket"))));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("runtime/tovik.lock"))));
+    }
+
     void aStoreThatCannotBeOpenedIsShownAndKept_data()
     {
         QTest::addColumn<QString>("obstacle");
