@@ -7,6 +7,7 @@
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
+#include "X11Requests.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,19 +158,7 @@ public:
         return seen;
     }
 
-    // Asks the window to close, as its close button would.
-    void close(xcb_window_t window)
-    {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-        xcb_flush(m_connection);
-    }
+    void close(xcb_window_t window) { X11Requests::close(m_connection, window); }
 
 private:
     bool isMainWindowSize(xcb_window_t window)
@@ -178,14 +167,6 @@ private:
         const bool main = geometry && geometry->width == 800 && geometry->height == 500;
         free(geometry);
         return main;
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        auto *reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
     }
 
     xcb_connection_t *m_connection;

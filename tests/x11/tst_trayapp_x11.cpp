@@ -3,6 +3,7 @@
 // start, and a store that cannot be opened. With TOVIK_TEST_WM=openbox it runs under openbox
 // with the panel at the bottom of the screen.
 
+#include "X11Requests.h"
 #include "library/DatabaseService.h"
 #include "shell/StatusMenu.h"
 
@@ -44,13 +45,7 @@ public:
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        auto *reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, qstrlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const char *name) { return X11Requests::atom(m_connection, name); }
 
     QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
@@ -95,19 +90,7 @@ public:
         return found;
     }
 
-    // Asks the window to close, as a window manager's close button does.
-    void close(xcb_window_t window)
-    {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-        xcb_flush(m_connection);
-    }
+    void close(xcb_window_t window) { X11Requests::close(m_connection, window); }
 
 private:
     void collect(xcb_window_t window, bool inTray, QList<XWindow> &found)
