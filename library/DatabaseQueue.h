@@ -7,8 +7,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
 
 // The one serial path to the database file: one connection, one access at a time, each
 // access a transaction. Steps get the connection and may throw; the error reaches the caller
@@ -65,6 +67,13 @@ public:
         }
     }
 
+    // A statement that steps run again and again (an import inserts each link in a write of its
+    // own), prepared once and kept while the connection is open. Kept statements exist only for
+    // the connection whose access runs on this thread: for any other, and outside an access,
+    // this gives nullptr and the caller prepares the statement itself. The caller resets it after
+    // each use, so that none stays active between accesses.
+    static SQLite::Statement *keptStatement(SQLite::Database &db, const char *sql);
+
     // Sets a connection pragma for its lifetime. SQLite ignores query_only and foreign_keys
     // changes inside a transaction, so these bracket one.
     class PragmaScope
@@ -89,11 +98,14 @@ private:
 
     private:
         DatabaseQueue &m_queue;
+        DatabaseQueue *m_outer;
     };
 
     static void rollback(SQLite::Database &db) noexcept;
 
     std::unique_ptr<SQLite::Database> m_db;
+    // Declared after the connection, so that the statements are finalised before it closes.
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_keptStatements;
     std::mutex m_mutex;
     // The thread inside an access: a nested access on it would wait for itself for ever.
     std::atomic<std::thread::id> m_owner;

@@ -1,10 +1,22 @@
 #include "library/RecordAccess.h"
 
+#include "library/DatabaseQueue.h"
+
+#include <QScopeGuard>
+
 void RecordAccess::execute(SQLite::Database &db, const char *sql, std::initializer_list<StoredValue::Argument> arguments)
 {
-    SQLite::Statement statement(db, sql);
-    StoredValue::bindAll(statement, arguments);
-    statement.exec();
+    SQLite::Statement *kept = DatabaseQueue::keptStatement(db, sql);
+    if (!kept) {
+        SQLite::Statement statement(db, sql);
+        StoredValue::bindAll(statement, arguments);
+        statement.exec();
+        return;
+    }
+    const auto reset = qScopeGuard([kept] { kept->tryReset(); });
+    kept->clearBindings();
+    StoredValue::bindAll(*kept, arguments);
+    kept->exec();
 }
 
 void RecordAccess::insert(SQLite::Database &db, const CategoryItem &item)
