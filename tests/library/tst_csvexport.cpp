@@ -1,7 +1,7 @@
 // The export file, its writing and exportCSV.
+#include "ScriptedPicker.h"
 #include "TestStore.h"
 #include "library/CsvExport.h"
-#include "library/CsvFilePicker.h"
 #include "library/LinkViewModel.h"
 
 #include <QFile>
@@ -9,25 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the dialogs with a fixed path (or a cancel) and counts the calls.
-class ScriptedPicker : public CsvFilePicker
-{
-public:
-    std::optional<QString> exportPath() override
-    {
-        ++exportCalls;
-        return answer;
-    }
-    std::optional<QString> importPath() override
-    {
-        ++importCalls;
-        return answer;
-    }
-    std::optional<QString> answer;
-    int exportCalls = 0;
-    int importCalls = 0;
-};
 
 QByteArray fileBytes(const QString &path)
 {

@@ -1,7 +1,7 @@
 // Reading, splitting, parsing and checking the import file, and importCSV.
+#include "ScriptedPicker.h"
 #include "TestStore.h"
 #include "library/CsvExport.h"
-#include "library/CsvFilePicker.h"
 #include "library/CsvImport.h"
 #include "library/LinkViewModel.h"
 
@@ -13,19 +13,6 @@
 #include <ctime>
 
 namespace {
-
-class ScriptedPicker : public CsvFilePicker
-{
-public:
-    std::optional<QString> exportPath() override { return std::nullopt; }
-    std::optional<QString> importPath() override
-    {
-        ++importCalls;
-        return answer;
-    }
-    std::optional<QString> answer;
-    int importCalls = 0;
-};
 
 const QString header = QStringLiteral("Label,URL,Category,CreatedAt");
 

@@ -1,0 +1,143 @@
+// The settings screen's CSV import end to end, as a press of "Import CSV" runs it once the file
+// is picked: from the file's path through reading and checking, the new categories, one write
+// per link and the usage events, to the last link stored, the list re-read and the usage log
+// written out. The store holds 10,000 links in ten categories before each import; the file's
+// rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
+#include "CsvSample.h"
+#include "ScriptedPicker.h"
+#include "TestStore.h"
+#include "interface/Environment.h"
+#include "interface/LinkImport.h"
+#include "interface/ToastCenter.h"
+#include "library/CategoryViewModel.h"
+#include "library/LinkViewModel.h"
+#include "library/RecordAccess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int storedLinks = 10000;
+
+// A closed store file holding storedLinks links in the sample's ten categories.
+QString makeTemplateStore(const QTemporaryDir &dir)
+{
+    TestStore store;
+    store.queue()->write([](SQLite::Database &db) {
+        const QList<CategoryItem> categories = CsvSample::existingCategories();
+        for (const CategoryItem &category : categories)
+            RecordAccess::insert(db, category);
+        for (int i = 0; i < storedLinks; ++i) {
+            const CategoryItem &category = categories[i % categories.size()];
+            RecordAccess::insert(db, LinkItem{QUuid::createUuid(), QStringLiteral("Stored %1").arg(i),
+                                              QStringLiteral("https://stored.example.com/%1").arg(i), category.id,
+                                              QDateTime::currentDateTimeUtc(), std::nullopt});
+        }
+    });
+    store.service.reset();
+    const QString path = dir.filePath(QStringLiteral("template.sqlite"));
+    QFile::copy(QDir(store.folder()).filePath(QStringLiteral("db.sqlite")), path);
+    return path;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("links.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
+// One store, view models and toast state, as the application has them when the settings
+// window is shown: categories and links read.
+struct Application
+{
+    explicit Application(const QString &templatePath, const QString &csvPath)
+    {
+        picker.answer = csvPath;
+        QFile::copy(templatePath, dir.filePath(QStringLiteral("db.sqlite")));
+        {
+            CapturedOutput quiet;
+            service = std::make_unique<DatabaseService>(dir.path());
+        }
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
+        UsageEvents::configure(dir.path());
+        links = std::make_unique<LinkViewModel>(service->dbQueue(), nullptr, &picker);
+        categories = std::make_unique<CategoryViewModel>(service->dbQueue(), settings.get());
+        categories->fetchCategories();
+        links->fetchLinks();
+    }
+    ~Application() { UsageEvents::setSink(nullptr); }
+
+    Environment environment() { return {links.get(), categories.get(), nullptr, &toasts}; }
+
+    QTemporaryDir dir;
+    ScriptedPicker picker;
+    std::unique_ptr<DatabaseService> service;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<LinkViewModel> links;
+    std::unique_ptr<CategoryViewModel> categories;
+    ToastCenter toasts;
+};
+
+void BM_SettingsImport(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir files;
+    const QString templatePath = makeTemplateStore(files);
+    const QString csvPath = writeFile(files, CsvSample::file(rows));
+    if (csvPath.isEmpty()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto application = std::make_unique<Application>(templatePath, csvPath);
+        const Environment environment = application->environment();
+        state.ResumeTiming();
+
+        LinkImport::start(environment);
+        // The import and its completion run in the next turn of the event loop.
+        QCoreApplication::processEvents();
+        UsageEvents::flush();
+
+        state.PauseTiming();
+        if (application->links->links().size() != storedLinks + rows) {
+            state.SkipWithError("not every link was stored");
+            return;
+        }
+        application.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_SettingsImport)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity(benchmark::oN);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
