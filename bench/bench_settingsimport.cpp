@@ -3,6 +3,7 @@
 // per link and the usage events, to the last link stored, the list re-read and the usage log
 // written out. The store holds 10,000 links in ten categories before each import; the file's
 // rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
+// A second case gives every row a category of its own.
 #include "CsvSample.h"
 #include "ScriptedPicker.h"
 #include "TestStore.h"
@@ -87,12 +88,12 @@ struct Application
     ToastCenter toasts;
 };
 
-void BM_SettingsImport(benchmark::State &state)
+void importInto10kStore(benchmark::State &state, int categoryLabels)
 {
     const int rows = int(state.range(0));
     QTemporaryDir files;
     const QString templatePath = makeTemplateStore(files);
-    const QString csvPath = writeFile(files, CsvSample::file(rows));
+    const QString csvPath = writeFile(files, CsvSample::file(rows, false, categoryLabels));
     if (csvPath.isEmpty()) {
         state.SkipWithError("cannot write the file");
         return;
@@ -120,6 +121,18 @@ void BM_SettingsImport(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+void BM_SettingsImport(benchmark::State &state)
+{
+    importInto10kStore(state, 20);
+}
+
+// Every row names a category of its own: the category side adds each one with a write, a
+// re-read of all categories and the remembered selection stored anew.
+void BM_SettingsImportEachRowANewCategory(benchmark::State &state)
+{
+    importInto10kStore(state, int(state.range(0)));
+}
+
 } // namespace
 
 BENCHMARK(BM_SettingsImport)
@@ -130,6 +143,13 @@ BENCHMARK(BM_SettingsImport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_SettingsImportEachRowANewCategory)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oNSquared);
 
 int main(int argc, char **argv)
 {

@@ -11,7 +11,7 @@ QList<CategoryItem> CsvSample::existingCategories()
     return categories;
 }
 
-QByteArray CsvSample::file(int rowCount, bool accented)
+QByteArray CsvSample::file(int rowCount, bool accented, int categoryLabels)
 {
     QString text = QStringLiteral("Label,URL,Category,CreatedAt");
     for (int i = 0; i < rowCount; ++i) {
@@ -24,7 +24,7 @@ QByteArray CsvSample::file(int rowCount, bool accented)
                                          : QStringLiteral("%1/%2/2023")
                                                .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
                                                .arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
-        text += QStringLiteral("\r\n%1,\"%2\",Category %3,%4").arg(label, url).arg(i % 20).arg(date);
+        text += QStringLiteral("\r\n%1,\"%2\",Category %3,%4").arg(label, url).arg(i % categoryLabels).arg(date);
     }
     return text.toUtf8();
 }
