@@ -3,7 +3,7 @@
 // per link and the usage events, to the last link stored, the list re-read and the usage log
 // written out. The store holds 10,000 links in ten categories before each import; the file's
 // rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
-// A second case gives every row a category of its own.
+// A floor does the link writes the barest way; a last case gives every row a category of its own.
 #include "CsvSample.h"
 #include "ScriptedPicker.h"
 #include "TestStore.h"
@@ -13,13 +13,18 @@
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
+#include "library/StoredValue.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -126,6 +131,98 @@ void BM_SettingsImport(benchmark::State &state)
     importInto10kStore(state, 20);
 }
 
+void check(int code, int expected, sqlite3 *db)
+{
+    if (code != expected) {
+        std::fprintf(stderr, "sqlite3: %s\n", sqlite3_errmsg(db));
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void bindBytes(sqlite3_stmt *statement, int index, const QByteArray &bytes, bool blob)
+{
+    if (blob)
+        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// Each link in a write of its own, the barest way: BEGIN IMMEDIATE, the insert and COMMIT each
+// prepared once and stepped through the C interface, the same two usage events around the insert.
+void bareWrites(sqlite3 *db, const QList<LinkItem> &links)
+{
+    sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *commit = nullptr;
+    check(sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr), SQLITE_OK, db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)",
+                             -1, &insert, nullptr),
+          SQLITE_OK, db);
+    check(sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr), SQLITE_OK, db);
+    for (const LinkItem &link : links) {
+        UsageEvents::log(QStringLiteral("add_link_button_tapped"));
+        check(sqlite3_step(begin), SQLITE_DONE, db);
+        bindBytes(insert, 1, QUuid::createUuid().toRfc4122(), true);
+        bindBytes(insert, 2, link.label.toUtf8(), false);
+        bindBytes(insert, 3, link.url.toUtf8(), false);
+        bindBytes(insert, 4, link.categoryId.toRfc4122(), true);
+        bindBytes(insert, 5, StoredValue::dateText(QDateTime::currentDateTimeUtc()).toUtf8(), false);
+        check(sqlite3_step(insert), SQLITE_DONE, db);
+        UsageEvents::log(QStringLiteral("link_created"));
+        check(sqlite3_step(commit), SQLITE_DONE, db);
+        sqlite3_reset(begin);
+        sqlite3_reset(insert);
+        sqlite3_reset(commit);
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(commit);
+}
+
+// The floor: the same import with the link writes done the barest way (bareWrites). The file is
+// read and checked, the new categories added, the list re-read and the usage log written out by
+// the same calls as the import makes, so the difference to BM_SettingsImport is what the access
+// layer and the completion add to SQLite's own cost of the writes.
+void BM_SettingsImportFloor(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir files;
+    const QString templatePath = makeTemplateStore(files);
+    const QString csvPath = writeFile(files, CsvSample::file(rows));
+    if (csvPath.isEmpty()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto application = std::make_unique<Application>(templatePath, csvPath);
+        state.ResumeTiming();
+
+        const CsvImportResult result = CsvImport::importFile(csvPath, application->categories->categories());
+        const auto &imported = std::get<CsvImportSuccess>(result);
+        QSet<QUuid> listed;
+        for (const CategoryItem &category : application->categories->categories())
+            listed.insert(category.id);
+        for (const CategoryItem &category : imported.categories) {
+            if (!listed.contains(category.id))
+                application->categories->addCategory(category.label, category.id);
+        }
+        application->service->dbQueue()->unmanaged(
+            [&](SQLite::Database &db) { bareWrites(db.getHandle(), imported.links); });
+        application->links->fetchLinks();
+        UsageEvents::flush();
+
+        state.PauseTiming();
+        if (application->links->links().size() != storedLinks + rows) {
+            state.SkipWithError("not every link was stored");
+            return;
+        }
+        application.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 // Every row names a category of its own: the category side adds each one with a write, a
 // re-read of all categories and the remembered selection stored anew.
 void BM_SettingsImportEachRowANewCategory(benchmark::State &state)
@@ -143,6 +240,7 @@ BENCHMARK(BM_SettingsImport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_SettingsImportFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SettingsImportEachRowANewCategory)
     ->Arg(250)
     ->Arg(1000)
