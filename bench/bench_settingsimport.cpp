@@ -93,7 +93,11 @@ struct Application
     ToastCenter toasts;
 };
 
-void importInto10kStore(benchmark::State &state, int categoryLabels)
+// Times one import per iteration, run by import(path, application) on a fresh copy of the
+// 10,000-link store, from the file's path to the usage log written out; checks that every row
+// was stored.
+template<typename Import>
+void importInto10kStore(benchmark::State &state, int categoryLabels, Import import)
 {
     const int rows = int(state.range(0));
     QTemporaryDir files;
@@ -106,12 +110,9 @@ void importInto10kStore(benchmark::State &state, int categoryLabels)
     for (auto _ : state) {
         state.PauseTiming();
         auto application = std::make_unique<Application>(templatePath, csvPath);
-        const Environment environment = application->environment();
         state.ResumeTiming();
 
-        LinkImport::start(environment);
-        // The import and its completion run in the next turn of the event loop.
-        QCoreApplication::processEvents();
+        import(csvPath, *application);
         UsageEvents::flush();
 
         state.PauseTiming();
@@ -126,9 +127,17 @@ void importInto10kStore(benchmark::State &state, int categoryLabels)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+// What a press of "Import CSV" runs once the dialog has given the file.
+void pressImport(const QString &, Application &application)
+{
+    LinkImport::start(application.environment());
+    // The import and its completion run in the next turn of the event loop.
+    QCoreApplication::processEvents();
+}
+
 void BM_SettingsImport(benchmark::State &state)
 {
-    importInto10kStore(state, 20);
+    importInto10kStore(state, 20, pressImport);
 }
 
 void check(int code, int expected, sqlite3 *db)
@@ -185,49 +194,27 @@ void bareWrites(sqlite3 *db, const QList<LinkItem> &links)
 // layer and the completion add to SQLite's own cost of the writes.
 void BM_SettingsImportFloor(benchmark::State &state)
 {
-    const int rows = int(state.range(0));
-    QTemporaryDir files;
-    const QString templatePath = makeTemplateStore(files);
-    const QString csvPath = writeFile(files, CsvSample::file(rows));
-    if (csvPath.isEmpty()) {
-        state.SkipWithError("cannot write the file");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto application = std::make_unique<Application>(templatePath, csvPath);
-        state.ResumeTiming();
-
-        const CsvImportResult result = CsvImport::importFile(csvPath, application->categories->categories());
+    importInto10kStore(state, 20, [](const QString &path, Application &application) {
+        const CsvImportResult result = CsvImport::importFile(path, application.categories->categories());
         const auto &imported = std::get<CsvImportSuccess>(result);
         QSet<QUuid> listed;
-        for (const CategoryItem &category : application->categories->categories())
+        for (const CategoryItem &category : application.categories->categories())
             listed.insert(category.id);
         for (const CategoryItem &category : imported.categories) {
             if (!listed.contains(category.id))
-                application->categories->addCategory(category.label, category.id);
+                application.categories->addCategory(category.label, category.id);
         }
-        application->service->dbQueue()->unmanaged(
+        application.service->dbQueue()->unmanaged(
             [&](SQLite::Database &db) { bareWrites(db.getHandle(), imported.links); });
-        application->links->fetchLinks();
-        UsageEvents::flush();
-
-        state.PauseTiming();
-        if (application->links->links().size() != storedLinks + rows) {
-            state.SkipWithError("not every link was stored");
-            return;
-        }
-        application.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
+        application.links->fetchLinks();
+    });
 }
 
 // Every row names a category of its own: the category side adds each one with a write, a
 // re-read of all categories and the remembered selection stored anew.
 void BM_SettingsImportEachRowANewCategory(benchmark::State &state)
 {
-    importInto10kStore(state, int(state.range(0)));
+    importInto10kStore(state, int(state.range(0)), pressImport);
 }
 
 } // namespace
