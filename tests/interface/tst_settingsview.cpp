@@ -1,8 +1,11 @@
-// The settings screen: its layout at 350 wide, light and dark, the version line, the export, and
-// the import with what it stores, logs, prints and shows.
+// The settings screen: its layout at 350 wide, light and dark, at scale factors 1 and 2, the
+// version line, the export, and the import with what it stores, logs, prints and shows.
 
+#include "ScaledTestMain.h"
 #include "ScriptedPicker.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "interface/Divider.h"
 #include "interface/Environment.h"
 #include "interface/LineLimitedLabel.h"
@@ -60,46 +63,6 @@ int countCommit(void *commits)
 int refuseLinkReads(void *, int action, const char *table, const char *, const char *, const char *)
 {
     return action == SQLITE_READ && table && qstrcmp(table, "linkItem") == 0 ? SQLITE_DENY : SQLITE_OK;
-}
-
-qreal luminance(QRgb pixel)
-{
-    return (0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel)) / 255.0;
-}
-
-// The pixel of a grabbed image at a point in widget coordinates.
-QRgb pixelAt(const QImage &image, const QPoint &point)
-{
-    return image.pixel((QPointF(point) * image.devicePixelRatio()).toPoint());
-}
-
-// The darkest and the brightest pixel inside a rectangle in widget coordinates.
-std::pair<qreal, qreal> luminanceRange(const QImage &image, const QRect &area)
-{
-    const qreal ratio = image.devicePixelRatio();
-    const QRect inside =
-        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect().intersected(image.rect());
-    qreal darkest = 1;
-    qreal brightest = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            darkest = std::min(darkest, luminance(image.pixel(x, y)));
-            brightest = std::max(brightest, luminance(image.pixel(x, y)));
-        }
-    }
-    return {darkest, brightest};
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    return palette;
 }
 
 // A store with the categories "Default", "Work" and "Home", "Work" selected and no links; the
@@ -561,48 +524,55 @@ private slots:
         QCOMPARE(label.shownLines(5000), QStringList{text});
     }
 
-    // Light text on a dark window, and back, while the screen is open.
-    void followsADarkPalette()
+    // Text stands out from the window in light and dark palettes, also after the desktop
+    // switches from one to the other while the screen is open.
+    void readableInLightAndDark()
     {
+        TestPalettes::ApplicationPalette palette(TestPalettes::light());
         Fixture fixture;
         SettingsView *view = fixture.view.get();
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        view->setPalette(darkPalette());
-
-        const QImage image = view->grab().toImage();
-        QVERIFY(luminance(pixelAt(image, QPoint(2, 2))) < 0.2);
-        for (QWidget *text : view->findChildren<QWidget *>()) {
-            if (!qobject_cast<QLabel *>(text) && !qobject_cast<LineLimitedLabel *>(text))
-                continue;
-            const QRect area(text->mapTo(view, QPoint(0, 0)), text->size());
-            QVERIFY2(luminanceRange(image, area).second > 0.45, qPrintable(text->accessibleName()));
-        }
-        for (Divider *divider : view->findChildren<Divider *>()) {
-            const QPoint at = divider->geometry().center();
-            QVERIFY(pixelAt(image, at) != pixelAt(image, at - QPoint(0, 4)));
+        for (const QPalette &current : {TestPalettes::light(), TestPalettes::dark(), TestPalettes::light()}) {
+            palette.switchTo(current);
+            const QImage image = WidgetGrab::shown(view);
+            const QColor window = WidgetGrab::at(image, QPoint(2, 2));
+            QCOMPARE(window, current.color(QPalette::Window));
+            for (QWidget *text : view->findChildren<QWidget *>()) {
+                if (!qobject_cast<QLabel *>(text) && !qobject_cast<LineLimitedLabel *>(text))
+                    continue;
+                const auto [lightest, darkest] =
+                    WidgetGrab::extremes(image, QRect(text->mapTo(view, QPoint(0, 0)), text->size()));
+                const qreal contrast =
+                    std::max(WidgetGrab::contrast(lightest, window), WidgetGrab::contrast(darkest, window));
+                // The quietest is the version line, in the fixed gray of the design (2.8:1 on the
+                // light window); text in the wrong palette's colour would fall far below.
+                QVERIFY2(contrast >= 2.5, qPrintable(QStringLiteral("%1: %2").arg(text->accessibleName()).arg(contrast)));
+            }
+            for (Divider *divider : view->findChildren<Divider *>()) {
+                const QPoint at = divider->geometry().center();
+                QVERIFY(WidgetGrab::at(image, at) != window);
+            }
         }
     }
 
-    // Every rejected row in one toast: it fits the 350-wide screen, light and dark.
+    // Every rejected row in one toast: it fits the 350-wide screen, and its message stands out
+    // from the capsule, light and dark.
     void longValidationToastFitsTheScreen_data()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        TestPalettes::addRows();
     }
 
     void longValidationToastFitsTheScreen()
     {
-        QFETCH(bool, dark);
+        QFETCH(QPalette, palette);
+        TestPalettes::ApplicationPalette applied(palette);
         Fixture fixture;
         SettingsView *view = fixture.view.get();
-        if (dark)
-            view->setPalette(darkPalette());
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QStringList rows;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 40; ++i)
             rows << QStringLiteral("Row %1,https://example.com/%1").arg(i);
 
         QVERIFY(fixture.importFile(csv(rows)));
@@ -615,11 +585,10 @@ private slots:
                                                                  .arg(capsule.y())
                                                                  .arg(capsule.width())
                                                                  .arg(capsule.height())));
-        // The message stands out from the capsule it is drawn on.
-        const auto [darkest, brightest] = luminanceRange(view->grab().toImage(), capsule);
-        QVERIFY2(brightest - darkest > 0.5, qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(brightest)));
+        const auto [lightest, darkest] = WidgetGrab::extremes(WidgetGrab::shown(view), capsule);
+        QVERIFY2(WidgetGrab::contrast(lightest, darkest) >= 4.5, qPrintable(lightest.name() + darkest.name()));
     }
 };
 
-QTEST_MAIN(SettingsViewTest)
+TOVIK_TEST_MAIN_AT_SCALES(SettingsViewTest)
 #include "tst_settingsview.moc"
