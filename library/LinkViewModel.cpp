@@ -59,11 +59,16 @@ void LinkViewModel::setSelectedURL(const QString &url)
 
 void LinkViewModel::fetchLinks()
 {
-    QList<LinkItem> links;
+    struct Read
+    {
+        QList<LinkItem> links;
+        int leftOut = 0;
+    };
+    Read read;
     try {
-        links = m_dbQueue->read([](SQLite::Database &db) {
+        read = m_dbQueue->read([](SQLite::Database &db) {
             SQLite::Statement row(db, joinedQuery);
-            QList<LinkItem> result;
+            Read result;
             const RecordAccess::LinkColumns linkColumns = RecordAccess::linkColumns(row);
             const int labelColumn = row.getColumnIndex("category_label");
             const int colorColumn = row.getColumnIndex("category_color");
@@ -79,16 +84,22 @@ void LinkViewModel::fetchLinks()
             // form are shared: text ids that differ in case give one UUID but join different rows.
             QHash<QUuid, std::optional<CategoryItem>> shared;
             while (row.executeStep()) {
-                LinkItem link = RecordAccess::readLink(row, linkColumns);
-                if (row.getColumn(linkColumns.categoryId).isBlob()) {
-                    auto known = shared.constFind(link.categoryId);
-                    if (known == shared.cend())
-                        known = shared.insert(link.categoryId, joinedCategory(link.categoryId));
-                    link.category = *known;
-                } else {
-                    link.category = joinedCategory(link.categoryId);
+                // Tovik never writes such a row. Leaving it out keeps every other link on screen,
+                // where failing the whole read would show an empty library.
+                std::optional<LinkItem> link = RecordAccess::readableLink(row, linkColumns);
+                if (!link) {
+                    ++result.leftOut;
+                    continue;
                 }
-                result.append(std::move(link));
+                if (row.getColumn(linkColumns.categoryId).isBlob()) {
+                    auto known = shared.constFind(link->categoryId);
+                    if (known == shared.cend())
+                        known = shared.insert(link->categoryId, joinedCategory(link->categoryId));
+                    link->category = *known;
+                } else {
+                    link->category = joinedCategory(link->categoryId);
+                }
+                result.links.append(std::move(*link));
             }
             return result;
         });
@@ -96,7 +107,9 @@ void LinkViewModel::fetchLinks()
         Console::printFailure("Error fetching links with categories: ", error);
         return;
     }
-    m_links = std::move(links);
+    if (read.leftOut > 0)
+        Console::printLine(QStringLiteral("Links left out because they could not be read: %1").arg(read.leftOut));
+    m_links = std::move(read.links);
     emit linksChanged();
 }
 
