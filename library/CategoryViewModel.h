@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,9 @@ private:
     // The selection set without remembering it; the label follows so that the header never
     // shows one category's label over another.
     void fallBackTo(const std::optional<CategoryItem> &category);
+    // Runs step in one write; prints a failure with its prefix, re-reads the categories after a
+    // success. True when the step was committed.
+    bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
     template<typename Change>
     void updateRow(const QUuid &id, Change change, const char *failurePrefix);
 

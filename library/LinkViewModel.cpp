@@ -118,17 +118,19 @@ void LinkViewModel::refreshLinks()
     fetchLinks();
 }
 
+bool LinkViewModel::writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step)
+{
+    if (!m_dbQueue->tryWrite(failurePrefix, step))
+        return false;
+    fetchLinks();
+    return true;
+}
+
 bool LinkViewModel::addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category)
 {
     UsageEvents::log(QStringLiteral("add_link_button_tapped"));
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) { insertLink(db, category, label, url); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error adding link item: ", error);
-        return false;
-    }
-    fetchLinks();
-    return true;
+    return writeAndFetch("Error adding link item: ",
+                         [&](SQLite::Database &db) { insertLink(db, category, label, url); });
 }
 
 void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category,
@@ -156,15 +158,9 @@ void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<Categor
 
 void LinkViewModel::updateLinkCategory(const QUuid &linkId, const QUuid &categoryId)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) {
-            RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
-        });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update category: ", error);
-        return;
-    }
-    fetchLinks();
+    writeAndFetch("Failed to update category: ", [&](SQLite::Database &db) {
+        RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
+    });
 }
 
 void LinkViewModel::updateLinkLabel(SQLite::Database &db, const QString &label, const QUuid &linkId)
@@ -179,13 +175,8 @@ void LinkViewModel::updateLinkURL(SQLite::Database &db, const QString &url, cons
 
 void LinkViewModel::removeLink(const QUuid &linkId)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error removing link item: ", error);
-        return;
-    }
-    fetchLinks();
+    writeAndFetch("Error removing link item: ",
+                  [&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
 }
 
 bool LinkViewModel::isValidURL(const QString &text) const
