@@ -10,7 +10,6 @@
 #include "platform/UsageEvents.h"
 
 #include <QHash>
-#include <QUrl>
 
 const char *const LinkViewModel::joinedQuery =
     "    SELECT linkItem.id AS id, linkItem.label AS label, \n"
@@ -205,7 +204,7 @@ void LinkViewModel::openLink(const QString &text)
     if (resolved.type == LinkType::file)
         m_opener->revealFile(resolved.url->path());
     else if (resolved.type == LinkType::url)
-        m_opener->openUrl(resolved.url->toQUrl());
+        m_opener->openUrl(resolved.url->absoluteString());
 }
 
 void LinkViewModel::exportCSV(const QList<LinkItem> &links)
