@@ -178,9 +178,10 @@ std::optional<QDate> CsvImport::parseDay(const QString &field, const QDate &toda
 
 std::optional<QDateTime> CsvImport::startOfDay(const QDate &day)
 {
-    // The first moment of the day: midnight, or the end of a gap that swallows it.
+    // The first moment of the day: midnight, or the end of a gap that swallows it. The moment is
+    // never stored, so its year in UTC may fall outside the years the store keeps.
     const QDateTime moment = day.startOfDay(Qt::LocalTime).toUTC();
-    if (!moment.isValid() || moment.date().year() < 1 || moment.date().year() > 9999)
+    if (!moment.isValid())
         return std::nullopt;
     return moment;
 }
@@ -217,7 +218,8 @@ CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<C
             check.messages.append(linePrefix + QStringLiteral(": Label cannot be empty"));
             continue;
         }
-        const ResolvedLink resolved = LinkAddress::resolveLink(address);
+        // An empty address would resolve to the bare "https://".
+        const ResolvedLink resolved = address.isEmpty() ? ResolvedLink{} : LinkAddress::resolveLink(address);
         if (resolved.type == LinkType::unknown || !resolved.url) {
             check.messages.append(linePrefix + QStringLiteral(": Invalid URL format"));
             continue;
