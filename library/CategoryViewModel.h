@@ -18,10 +18,10 @@ class QSettings;
 // The shared list of categories, the current selection and the remembered category.
 // Failures are printed and leave the published state as it was.
 //
-// Mended: wherever the selection is set without selectCategory (the first-category fallback of
+// Wherever the selection is set without selectCategory (the first-category fallback of
 // fetchCategories and the removal fallback), curCategoryLabel follows it, so the header never
-// shows one category's label over another (Return there would rename the wrong one). The
-// remembered category is still not stored there.
+// shows one category's label over another (Return there would rename the wrong one). Those
+// fallbacks do not remember the category.
 class CategoryViewModel : public QObject
 {
     Q_OBJECT

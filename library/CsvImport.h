@@ -71,7 +71,7 @@ public:
     };
     static RowCheck checkRows(const QStringList &lines, const QList<CategoryItem> &categories);
 
-    // Steps 4 to 10 of importCSV on the text of a file; all rows or none.
+    // The import of a file's text: split, header checked, every row checked; all rows or none.
     static CsvImportResult importText(const QString &text, const QList<CategoryItem> &categories);
     // readText, then importText.
     static CsvImportResult importFile(const QString &path, const QList<CategoryItem> &categories);
