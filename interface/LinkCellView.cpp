@@ -11,7 +11,6 @@
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
 #include "library/UrlReference.h"
-#include "platform/Console.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -159,16 +158,12 @@ void LinkCellView::submitLabel()
         return;
     }
     const QUuid linkId = m_link.id;
-    try {
-        m_environment.linkViewModel->dbQueue()->write(
-            [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update label: ", error);
+    const auto relabel = [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); };
+    // The re-read may hand this row to another link; nothing of the row is read after it.
+    if (!m_environment.linkViewModel->writeAndFetch("Failed to update label: ", relabel)) {
         toasts->showErrorToast(QStringLiteral("Label couldn't be updated"));
         return;
     }
-    // The re-read may hand this row to another link; nothing of the row is read after it.
-    m_environment.linkViewModel->fetchLinks();
     toasts->showSuccessToast(QStringLiteral("Label successfully updated"));
 }
 
@@ -182,14 +177,11 @@ void LinkCellView::submitURL()
         return;
     }
     const QUuid linkId = m_link.id;
-    try {
-        links->dbQueue()->write([&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update url: ", error);
+    if (!links->writeAndFetch("Failed to update url: ",
+                              [&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); })) {
         toasts->showErrorToast(QStringLiteral("URL couldn't be updated"));
         return;
     }
-    links->fetchLinks();
     toasts->showSuccessToast(QStringLiteral("URL successfully updated"));
 }
 

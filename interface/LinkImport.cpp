@@ -71,13 +71,13 @@ void LinkImport::store(const Environment &environment, const CsvImportSuccess &i
         if (!category)
             ++linksUnderDefault;
         UsageEvents::log(QStringLiteral("add_link_button_tapped"));
-        try {
-            queue->write([&](SQLite::Database &db) { LinkViewModel::insertLink(db, category, link.label, link.url); });
+        const bool written = queue->tryWrite("Error adding link item: ", [&](SQLite::Database &db) {
+            LinkViewModel::insertLink(db, category, link.label, link.url);
+        });
+        if (written)
             stored = true;
-        } catch (const std::exception &error) {
-            Console::printFailure("Error adding link item: ", error);
+        else
             ++failedLinks;
-        }
     }
     if (stored)
         links->fetchLinks();
@@ -90,7 +90,7 @@ void LinkImport::store(const Environment &environment, const CsvImportSuccess &i
 }
 
 QString LinkImport::failureMessage(qsizetype linkCount, qsizetype failedLinks, qsizetype failedCategories,
-                                         qsizetype linksUnderDefault)
+                                  qsizetype linksUnderDefault)
 {
     Q_ASSERT(failedLinks > 0 || failedCategories > 0);
     if (failedLinks > 0) {

@@ -355,7 +355,7 @@ private slots:
         QTest::mouseClick(button(row, "openButton"), Qt::LeftButton);
 
         QCOMPARE(list.opener.opened.size(), 1);
-        QCOMPARE(list.opener.opened.first().toString(QUrl::FullyEncoded), url);
+        QCOMPARE(list.opener.opened.first(), url);
         QCOMPARE(out.lines.first(), QStringLiteral("URL: ") + url);
     }
 
