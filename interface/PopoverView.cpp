@@ -37,6 +37,7 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     : QWidget(parent)
     , m_environment(env)
     , m_scanButton(new QToolButton(this))
+    , m_heading(new QLabel(QStringLiteral("Recent Links"), this))
     , m_linkTable(new LinkTableView(env, this))
     , m_addLinkButton(new CustomButton(CustomButton::ButtonType::translucent, QStringLiteral("Add new link"),
                                        QStringLiteral("plus"), 16, 16, 8, CustomButton::unbounded, 44,
@@ -56,6 +57,7 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     setBackgroundRole(QPalette::Window);
 
     auto *title = new QLabel(QStringLiteral("Tovik"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(SystemFonts::font(title->font(), titlePixelSize, QFont::Medium));
 
     m_scanButton->setObjectName(QStringLiteral("scanButton"));
@@ -65,7 +67,7 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     m_scanButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
     m_scanButton->setAccessibleName(QStringLiteral("Scan QR code"));
     m_scanButton->setToolTip(QStringLiteral("Scan a QR code on the screen"));
-    paintScanSymbol();
+    followPalette();
     connect(m_scanButton, &QToolButton::clicked, this, &PopoverView::scanQRCode);
 
     auto *header = new QHBoxLayout;
@@ -73,14 +75,10 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     header->addWidget(m_scanButton);
     header->addStretch();
 
-    auto *heading = new QLabel(QStringLiteral("Recent Links"), this);
-    heading->setFont(SystemFonts::font(heading->font(), 14, QFont::Medium));
-    QPalette headingPalette = heading->palette();
-    headingPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette()));
-    heading->setPalette(headingPalette);
+    m_heading->setFont(SystemFonts::font(m_heading->font(), 14, QFont::Medium));
 
     auto *recent = new QVBoxLayout;
-    recent->addWidget(heading);
+    recent->addWidget(m_heading);
     recent->addWidget(m_linkTable, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -130,7 +128,7 @@ void PopoverView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        paintScanSymbol();
+        followPalette();
 }
 
 void PopoverView::refresh()
@@ -144,9 +142,14 @@ void PopoverView::showLinks()
     m_linkTable->setLinks(m_environment.linkViewModel->links());
 }
 
-void PopoverView::paintScanSymbol()
+// The scan symbol in the primary text colour and the heading in the secondary one, also after
+// a change between light and dark.
+void PopoverView::followPalette()
 {
     m_scanButton->setIcon(Icons::icon(QStringLiteral("qrcode"), palette().color(QPalette::WindowText)));
+    QPalette headingPalette = m_heading->palette();
+    headingPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette()));
+    m_heading->setPalette(headingPalette);
 }
 
 void PopoverView::setShowCreateLink(bool show, const QEasingCurve &easing, int durationMs)

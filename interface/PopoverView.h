@@ -9,6 +9,7 @@ class CustomButton;
 class LinkTableView;
 class NewLinkView;
 class QGraphicsOpacityEffect;
+class QLabel;
 class QToolButton;
 class QVariantAnimation;
 class ToastOverlay;
@@ -46,12 +47,13 @@ protected:
 private:
     void refresh();
     void showLinks();
-    void paintScanSymbol();
+    void followPalette();
     void setShowCreateLink(bool show, const QEasingCurve &easing, int durationMs);
     void setFormOpacity(qreal opacity);
 
     Environment m_environment;
     QToolButton *m_scanButton;
+    QLabel *m_heading;
     LinkTableView *m_linkTable;
     CustomButton *m_addLinkButton;
     NewLinkView *m_newLinkView;

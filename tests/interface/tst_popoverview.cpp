@@ -265,6 +265,32 @@ private slots:
         QVERIFY(add.height() >= 44);
     }
 
+    void theSymbolAndTheHeadingFollowADarkPalette()
+    {
+        PopoverFixture f;
+        QVERIFY(f.show());
+        QPalette dark = f.popover->palette();
+        dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF5));
+        f.popover->setPalette(dark);
+
+        const QImage symbol = f.popover->scanButton()->icon().pixmap(18).toImage();
+        QColor darkest = Qt::white;
+        for (int y = 0; y < symbol.height(); ++y) {
+            for (int x = 0; x < symbol.width(); ++x) {
+                const QColor pixel = symbol.pixelColor(x, y);
+                if (pixel.alpha() == 255 && pixel.lightness() < darkest.lightness())
+                    darkest = pixel;
+            }
+        }
+        // Drawn in the light text colour, not in the black of the light palette.
+        QCOMPARE(darkest.rgb(), QColor(0xF5, 0xF5, 0xF5).rgb());
+        for (const QLabel *label : f.popover->findChildren<QLabel *>()) {
+            if (label->text() == QLatin1String("Recent Links"))
+                QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), QColor(0xF5, 0xF5, 0xF5).rgb());
+        }
+    }
+
     void theFormCoversTheScreenAndTheToastShowsAboveIt()
     {
         PopoverFixture f;
