@@ -1,5 +1,7 @@
 #include "QrPicture.h"
+#include "ScaledTestMain.h"
 #include "StandInCapture.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
 #include "interface/CustomButton.h"
 #include "interface/CustomTextField.h"
@@ -269,9 +271,8 @@ private slots:
     {
         PopoverFixture f;
         QVERIFY(f.show());
-        QPalette dark = f.popover->palette();
-        dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
-        dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF5));
+        const QPalette dark = TestPalettes::dark();
+        const QColor text = dark.color(QPalette::WindowText);
         f.popover->setPalette(dark);
 
         const QImage symbol = f.popover->scanButton()->icon().pixmap(18).toImage();
@@ -284,10 +285,10 @@ private slots:
             }
         }
         // Drawn in the light text colour, not in the black of the light palette.
-        QCOMPARE(darkest.rgb(), QColor(0xF5, 0xF5, 0xF5).rgb());
+        QCOMPARE(darkest.rgb(), text.rgb());
         for (const QLabel *label : f.popover->findChildren<QLabel *>()) {
             if (label->text() == QLatin1String("Recent Links"))
-                QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), QColor(0xF5, 0xF5, 0xF5).rgb());
+                QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), text.rgb());
         }
     }
 
@@ -356,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPopoverView)
+TOVIK_TEST_MAIN_AT_SCALES(TestPopoverView)
 #include "tst_popoverview.moc"
