@@ -33,6 +33,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -80,7 +81,7 @@ struct Shell
     DragDropViewModel model;
     DragPanel dragPanel;
     DropPanel dropPanel{&model, &links};
-    DragWatch watch{&dragPanel, &dropPanel, nullptr, [](int, std::function<void()>) {}};
+    DragWatch watch{&dragPanel, &dropPanel, nullptr, [](std::chrono::milliseconds, std::function<void()>) {}};
 };
 
 // The raw events of one gesture of the left button.

@@ -11,15 +11,15 @@
 #include <QCursor>
 #include <QTimer>
 
-DragWatch::DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent, Scheduler schedule)
+DragWatch::DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent, Schedule schedule)
     : QObject(parent)
     , m_dragPanel(dragPanel)
     , m_dropPanel(dropPanel)
     , m_schedule(std::move(schedule))
 {
     if (!m_schedule) {
-        m_schedule = [this](int delayMs, std::function<void()> step) {
-            QTimer::singleShot(delayMs, Qt::PreciseTimer, this, std::move(step));
+        m_schedule = [this](std::chrono::milliseconds delay, std::function<void()> work) {
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(work));
         };
     }
 }
@@ -107,7 +107,7 @@ void DragWatch::handleGlobalMouseUp()
     if (m_dragPanel)
         m_dragPanel->letInputThrough();
     // Every mouse-up has its own hide; none is cancelled or moved.
-    m_schedule(hideDelayMs, [watch = QPointer<DragWatch>(this)] {
+    m_schedule(std::chrono::milliseconds(hideDelayMs), [watch = QPointer<DragWatch>(this)] {
         if (watch)
             watch->hideDragAndDropPanels();
     });

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -26,11 +27,11 @@ class DragWatch : public QObject
 public:
     static constexpr int hideDelayMs = 100;
 
-    // Runs a step on the main thread after a delay. The default is a precise timer; tests
-    // hand in a clock they drive.
-    using Scheduler = std::function<void(int delayMs, std::function<void()> step)>;
+    // Runs work on the main thread after a delay. The default is a precise timer; tests hand
+    // in a clock they drive.
+    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
 
-    DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent = nullptr, Scheduler schedule = {});
+    DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent = nullptr, Schedule schedule = {});
 
     // Installs the global mouse monitors and the drag selection watch, once. False where the
     // platform offers no global mouse events (no X11): the watch then stays off.
@@ -53,7 +54,7 @@ private:
 
     QPointer<DragPanel> m_dragPanel;
     QPointer<DropPanel> m_dropPanel;
-    Scheduler m_schedule;
+    Schedule m_schedule;
     GlobalMouseMonitor *m_mouseMonitor = nullptr;
     DragSelectionWatch *m_selectionWatch = nullptr;
     // From the press (or the first dragged event) to the mouse-up of a gesture in another

@@ -11,9 +11,12 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
+
+using ms = std::chrono::milliseconds;
 
 // Counts how often a window is raised.
 class RaiseCounter : public QObject
@@ -39,7 +42,7 @@ struct Watch
     std::unique_ptr<DragPanel> dragPanel = std::make_unique<DragPanel>();
     std::unique_ptr<DropPanel> dropPanel = std::make_unique<DropPanel>(&model, &links);
     std::unique_ptr<DragWatch> watch =
-        std::make_unique<DragWatch>(dragPanel.get(), dropPanel.get(), nullptr, clock.scheduler());
+        std::make_unique<DragWatch>(dragPanel.get(), dropPanel.get(), nullptr, clock.schedule());
 
     QPointF sensorCentre() const { return QRectF(dragPanel->geometry()).center(); }
 
@@ -117,10 +120,10 @@ private slots:
         QVERIFY(w.dragPanel->isVisible());
 
         w.watch->handleGlobalMouseUp();
-        w.clock.advance(DragWatch::hideDelayMs - 1);
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs - 1));
         QVERIFY(w.dragPanel->isVisible());
         QVERIFY(w.dropPanel->isVisible());
-        w.clock.advance(1);
+        w.clock.advanceBy(ms(1));
         QVERIFY(!w.dragPanel->isVisible());
         QVERIFY(!w.dropPanel->isVisible());
         QVERIFY(!w.dragPanel->origin());
@@ -157,14 +160,14 @@ private slots:
         w.watch->handleGlobalMouseUp();
 
         // The next gesture begins before the hide: the sensor stays where it was...
-        w.clock.advance(50);
+        w.clock.advanceBy(ms(50));
         QCursor::setPos(600, 400);
         w.watch->handleGlobalMouseDown();
         w.dragged();
         QVERIFY(centredOn(w.sensorCentre(), QPoint(200, 200)));
         QVERIFY(w.dragPanel->isVisible());
         // ...until the pending hide runs all the same; the following event places it anew.
-        w.clock.advance(50);
+        w.clock.advanceBy(ms(50));
         QVERIFY(!w.dragPanel->isVisible());
         QCursor::setPos(610, 410);
         w.dragged();
@@ -177,17 +180,17 @@ private slots:
         Watch w;
         w.dragged();
         w.watch->handleGlobalMouseUp();
-        w.clock.advance(40);
+        w.clock.advanceBy(ms(40));
         w.watch->handleGlobalMouseUp();
         // The first hide is not pushed back by the second mouse-up...
-        w.clock.advance(DragWatch::hideDelayMs - 40);
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs - 40));
         QVERIFY(!w.dragPanel->isVisible());
         w.dragged();
         QVERIFY(w.dragPanel->isVisible());
         // ...and the second one is not dropped either.
-        w.clock.advance(39);
+        w.clock.advanceBy(ms(39));
         QVERIFY(w.dragPanel->isVisible());
-        w.clock.advance(1);
+        w.clock.advanceBy(ms(1));
         QVERIFY(!w.dragPanel->isVisible());
         QCOMPARE(w.clock.pending(), 0);
     }
@@ -198,14 +201,14 @@ private slots:
         w.dragged();
         w.watch->handleGlobalMouseUp();
         w.dropPanel.reset();
-        w.clock.advance(DragWatch::hideDelayMs);
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
         QVERIFY(!w.dragPanel->isVisible());
 
         w.dragPanel.reset();
         w.watch->handleGlobalMouseDown();
         w.dragged();
         w.watch->handleGlobalMouseUp();
-        w.clock.advance(DragWatch::hideDelayMs);
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
         QCOMPARE(w.clock.pending(), 0);
     }
 
@@ -215,7 +218,7 @@ private slots:
         w.dragged();
         w.watch->handleGlobalMouseUp();
         w.watch.reset();
-        w.clock.advance(DragWatch::hideDelayMs);
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
         QVERIFY(w.dragPanel->isVisible());
         QVERIFY(w.dragPanel->origin());
     }

@@ -1,5 +1,5 @@
 #include "ExternalMimeData.h"
-#include "ManualAnimationClock.h"
+#include "ManualAnimationDriver.h"
 #include "TestStore.h"
 #include "library/LinkViewModel.h"
 #include "platform/NotificationCenter.h"
@@ -12,12 +12,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
 // Well past the time the zone's spring takes to settle.
-constexpr int settledMs = 1000;
+constexpr std::chrono::milliseconds springTime(1000);
 
 void postDragDidStart()
 {
@@ -86,17 +87,17 @@ private slots:
 
     void repeatedNotificationSpringsOnce()
     {
-        ManualAnimationClock clock;
+        ManualAnimationDriver animations;
         Zone zone;
         QSignalSpy changed(&zone.model, &DragDropViewModel::isDraggingChanged);
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
-        clock.run(settledMs);
+        animations.advanceBy(springTime);
         const QImage settled = zone.panel.grab().toImage();
         postDragDidStart();
         postDragDidStart();
         for (int frame = 0; frame < 10; ++frame) {
-            clock.run(16);
+            animations.advanceBy(std::chrono::milliseconds(16));
             QCOMPARE(zone.panel.grab().toImage(), settled);
         }
         QVERIFY(zone.panel.isVisible());
@@ -105,7 +106,7 @@ private slots:
 
     void zoneSpringsFromHalfSizeAndTransparent()
     {
-        ManualAnimationClock clock;
+        ManualAnimationDriver animations;
         Zone zone;
         zone.panel.show();
         // Before a drag the zone draws nothing at all.
@@ -115,13 +116,13 @@ private slots:
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
         // On its way: faint, and still well short of its full size.
-        clock.run(48);
+        animations.advanceBy(std::chrono::milliseconds(48));
         image = zone.panel.grab().toImage();
         QVERIFY(qAlpha(image.pixel(zone.centre())) > 0);
         QVERIFY(qAlpha(image.pixel(zone.centre())) < 255);
         QCOMPARE(qAlpha(image.pixel(zone.centre() + QPoint(0, 72))), 0);
 
-        clock.run(settledMs);
+        animations.advanceBy(springTime);
         image = zone.panel.grab().toImage();
         // Full size: the card covers its centre and reaches 100x150 about it.
         QCOMPARE(qAlpha(image.pixel(zone.centre())), 255);
@@ -131,11 +132,11 @@ private slots:
 
     void reappearsFromHalfSizeAndTransparent()
     {
-        ManualAnimationClock clock;
+        ManualAnimationDriver animations;
         Zone zone;
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
-        clock.run(settledMs);
+        animations.advanceBy(springTime);
         QCOMPARE(qAlpha(zone.panel.grab().toImage().pixel(zone.centre())), 255);
         // The drag watch's hide step, then at once the next drag.
         zone.model.endDragging();

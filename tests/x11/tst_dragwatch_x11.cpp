@@ -167,13 +167,13 @@ private slots:
         m_dropPanel = std::make_unique<DropPanel>(&m_model, &m_links);
         // Real hides, counted: a gesture that counts schedules one at its mouse-up.
         m_watch = std::make_unique<DragWatch>(m_dragPanel.get(), m_dropPanel.get(), nullptr,
-                                              [this](int delayMs, std::function<void()> step) {
+                                              [this](std::chrono::milliseconds delay, std::function<void()> work) {
                                                   ++m_hidesScheduled;
                                                   ++m_hidesPending;
-                                                  QTimer::singleShot(delayMs, Qt::PreciseTimer, this,
-                                                                     [this, step = std::move(step)] {
+                                                  QTimer::singleShot(delay, Qt::PreciseTimer, this,
+                                                                     [this, work = std::move(work)] {
                                                                          --m_hidesPending;
-                                                                         step();
+                                                                         work();
                                                                      });
                                               });
         QVERIFY(m_watch->setupMouseMonitors());
