@@ -53,8 +53,6 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        if (qEnvironmentVariable("TOVIK_X11_WM") == QLatin1String("openbox"))
-            QVERIFY(startOpenbox());
 
         m_picker = std::make_unique<RegionPicker>();
         m_qr = std::make_unique<QRViewModel>(m_picker.get());
@@ -75,10 +73,6 @@ private slots:
     void cleanupTestCase()
     {
         m_codeWindow.reset();
-        if (m_openbox) {
-            m_openbox->terminate();
-            m_openbox->waitForFinished(5000);
-        }
     }
 
     void init()
@@ -217,24 +211,6 @@ private:
         m_gesture->start(QStringLiteral("xdotool"), steps);
     }
 
-    bool startOpenbox()
-    {
-        m_openbox = std::make_unique<QProcess>();
-        m_openbox->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_openbox->start(QStringLiteral("openbox"), QStringList{});
-        // Openbox announces itself before it handles requests, and drops a window mapped in
-        // between; its client list on the root comes once it is ready.
-        return QTest::qWaitFor(
-            [] {
-                QProcess xprop;
-                xprop.start(QStringLiteral("xprop"), {"-root", "-notype", "_NET_CLIENT_LIST"});
-                xprop.waitForFinished(5000);
-                return !xprop.readAllStandardOutput().contains("not found");
-            },
-            15000);
-    }
-
-    std::unique_ptr<QProcess> m_openbox;
     std::unique_ptr<QWidget> m_codeWindow;
     QLabel *m_code = nullptr;
     std::unique_ptr<RegionPicker> m_picker;
