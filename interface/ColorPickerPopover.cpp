@@ -5,7 +5,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -58,7 +57,6 @@ ColorPickerPopover::ColorPickerPopover(QWidget *parent)
 
 void ColorPickerPopover::popUp(QWidget *anchor)
 {
-    m_anchor = anchor;
     adjustSize();
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
     QRect frame(QPoint(below.x() - width() / 2, below.y()), size());
@@ -81,15 +79,6 @@ void ColorPickerPopover::paintEvent(QPaintEvent *)
     edge.setAlphaF(0.25f);
     painter.setPen(edge);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void ColorPickerPopover::mousePressEvent(QMouseEvent *event)
-{
-    // A press outside closes the popover; over the anchor it must not also toggle it open again.
-    if (!rect().contains(event->position().toPoint()) && m_anchor
-        && m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
-        setAttribute(Qt::WA_NoMouseReplay);
-    QWidget::mousePressEvent(event);
 }
 
 void ColorPickerPopover::hideEvent(QHideEvent *event)

@@ -3,15 +3,14 @@
 #include "interface/CategoryColors.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class ColorDotButton;
 
 // The small window that offers the category palette: "Choose a color" over one swatch per
 // palette colour, in palette order, in as many columns as fit its width. It closes on a click
-// outside it or on Escape; the click that closes it over its anchor does not reach the anchor,
-// so the button that opened it does not open it again at once.
+// outside it (which goes no further, so the button that opened it does not open it again) or
+// on Escape.
 class ColorPickerPopover : public QWidget
 {
     Q_OBJECT
@@ -36,11 +35,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     QList<ColorDotButton *> m_swatches;
-    QPointer<QWidget> m_anchor;
     int m_columns = 1;
 };

@@ -148,6 +148,13 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// A click as the window system delivers it, so that an open popover sees it first.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
+}
+
 QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
 {
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
@@ -445,10 +452,19 @@ private slots:
         QCOMPARE(detail->colorButton()->color(), drawn);
         QCOMPARE(fixture.tile(QStringLiteral("Work"))->color(), QColor(0x7D, 0xFD, 0xFF));
 
-        // A click outside closes the popover without a pick.
+        // A click outside closes the popover without a pick; on the colour button, that click
+        // does not open it again.
         click(detail->colorButton());
         QTRY_VERIFY(picker->isVisible());
-        picker->close();
+        clickThroughWindow(detail->labelField());
+        QTRY_VERIFY(!picker->isVisible());
+        QVERIFY(!detail->showColorPicker());
+        click(detail->colorButton());
+        QTRY_VERIFY(picker->isVisible());
+        clickThroughWindow(detail->colorButton());
+        QTRY_VERIFY(!picker->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!picker->isVisible());
         QVERIFY(!detail->showColorPicker());
         QCOMPARE(fixture.stored(fixture.work.id).color, QStringLiteral("#7DFDFF"));
     }
