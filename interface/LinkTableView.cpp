@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 
 namespace {
 
@@ -117,6 +118,22 @@ void LinkTableView::paintEvent(QPaintEvent *)
     }
 }
 
+void LinkTableView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // Shown again (the popover's list lives as long as the application): every row comes on
+    // screen anew and starts from the stored values. A window restored from the taskbar shows
+    // the same rows, so only the host's own showing counts. The host hears of its showing after
+    // the list and may re-read the links then: until the event loop turns, new values of a link
+    // still count as its values on coming on screen.
+    if (event->spontaneous())
+        return;
+    for (qsizetype i = 0; i < m_rowCells.size(); ++i)
+        m_rowCells.at(i)->appear(m_model->link(m_firstRow + int(i)));
+    m_comingOnScreen = true;
+    QMetaObject::invokeMethod(this, [this] { m_comingOnScreen = false; }, Qt::QueuedConnection);
+}
+
 void LinkTableView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -217,6 +234,8 @@ void LinkTableView::layoutRows(bool refreshKept)
         LinkCellView *&cell = cells[row - first];
         if (!cell) {
             cell = spareCell(released);
+            cell->appear(link);
+        } else if (refreshKept && m_comingOnScreen) {
             cell->appear(link);
         } else if (refreshKept) {
             cell->setLink(link);

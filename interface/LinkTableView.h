@@ -13,7 +13,8 @@ class LinkListModel;
 // The link list: one row per entry of the array it is given, in that order, neither sorted nor
 // filtered here. Only the rows on screen exist as widgets; they are recycled as the list
 // scrolls. A new array is merged into the model by id, so a row that stays on screen keeps what
-// was typed into it, while a row that comes on screen starts from the stored values.
+// was typed into it, while a row that comes on screen (scrolled into view, or the whole list
+// shown again) starts from the stored values.
 //
 // No selection, no scroll bars (the wheel and the touchpad still scroll), no placeholder when
 // empty; the host's background shows through. Tab moves between the rows' fields.
@@ -37,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -61,4 +63,6 @@ private:
     QList<LinkCellView *> m_rowCells;
     QList<LinkCellView *> m_spareCells;
     bool m_rowsChanged = false;
+    // Shown in this turn of the event loop: the rows on screen are still coming on screen.
+    bool m_comingOnScreen = false;
 };

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/Console.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 // The one serial path to the database file: one connection, one access at a time, each
 // access a transaction. Steps get the connection and may throw; the error reaches the caller
@@ -34,6 +38,21 @@ public:
     {
         Access access(*this);
         return transaction(*m_db, "BEGIN IMMEDIATE", step);
+    }
+
+    // write(step) for callers that report rather than throw: a failure is printed as one line,
+    // failurePrefix directly followed by the error's description. True when the step was
+    // committed.
+    template<typename Step>
+    bool tryWrite(const char *failurePrefix, Step &&step)
+    {
+        try {
+            write(std::forward<Step>(step));
+        } catch (const std::exception &error) {
+            Console::printFailure(failurePrefix, error);
+            return false;
+        }
+        return true;
     }
 
     // Runs without a transaction of its own; for the migrator, which manages its own.

@@ -51,6 +51,18 @@ LinkItem RecordAccess::readLink(SQLite::Statement &row, const LinkColumns &colum
             std::nullopt};
 }
 
+std::optional<LinkItem> RecordAccess::readableLink(SQLite::Statement &row, const LinkColumns &columns)
+{
+    const std::optional<QUuid> id = StoredValue::uuidIn(row.getColumn(columns.id));
+    std::optional<QString> label = StoredValue::textIn(row.getColumn(columns.label));
+    std::optional<QString> url = StoredValue::textIn(row.getColumn(columns.url));
+    const std::optional<QUuid> categoryId = StoredValue::uuidIn(row.getColumn(columns.categoryId));
+    std::optional<QDateTime> createdAt = StoredValue::dateIn(row.getColumn(columns.createdAt));
+    if (!id || !label || !url || !categoryId || !createdAt)
+        return std::nullopt;
+    return LinkItem{*id, std::move(*label), std::move(*url), *categoryId, std::move(*createdAt), std::nullopt};
+}
+
 QList<CategoryItem> RecordAccess::fetchAllCategories(SQLite::Database &db)
 {
     SQLite::Statement statement(db, "SELECT * FROM categoryItem");

@@ -84,7 +84,7 @@ private slots:
                                << R"("Docs","https://example.com","Work","2025-01-31T09:15:00Z")";
         QTest::newRow("no category") << "Docs" << "https://example.com" << "-"
                                      << R"("Docs","https://example.com","Default","2025-01-31T09:15:00Z")";
-        // Mended: a quote inside a field is doubled; nothing else is escaped.
+        // A quote inside a field is doubled; nothing else is escaped.
         QTest::newRow("quote doubled") << R"(say "hi")" << R"(https://e.com/"q")" << R"(A "B")"
                                        << R"("say ""hi""","https://e.com/""q""","A ""B""","2025-01-31T09:15:00Z")";
         QTest::newRow("comma unchanged") << "a,b" << "https://e.com/?x=1,2" << "c,d"
