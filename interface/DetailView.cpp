@@ -7,6 +7,7 @@
 #include "interface/FilteredLinkModel.h"
 #include "interface/LinkTableView.h"
 #include "interface/NewLinkView.h"
+#include "interface/PaletteFollower.h"
 #include "interface/SearchGroup.h"
 #include "interface/SortOrderButton.h"
 #include "interface/Spring.h"
@@ -63,13 +64,17 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
     QWidget *header = buildHeader();
 
     auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("divider"));
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    QPalette dividerPalette = divider->palette();
-    QColor line = dividerPalette.color(QPalette::WindowText);
-    line.setAlphaF(0.15f);
-    dividerPalette.setColor(QPalette::WindowText, line);
-    divider->setPalette(dividerPalette);
+    // A faint line in the text colour, light or dark as the palette goes.
+    PaletteFollower::follow(divider, [divider](const QPalette &inherited) {
+        QPalette palette = divider->palette();
+        QColor line = inherited.color(QPalette::WindowText);
+        line.setAlphaF(0.15f);
+        palette.setColor(QPalette::WindowText, line);
+        divider->setPalette(palette);
+    });
 
     m_formSlot = new QWidget(this);
     m_formSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);

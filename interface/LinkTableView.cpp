@@ -129,7 +129,7 @@ void LinkTableView::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     for (qsizetype i = 0; i < m_rowCells.size(); ++i)
-        m_rowCells.at(i)->appear(m_model->link(m_firstRow + int(i)));
+        m_rowCells.at(i)->appear(linkAt(m_firstRow + int(i)));
     m_comingOnScreen = true;
     QMetaObject::invokeMethod(this, [this] { m_comingOnScreen = false; }, Qt::QueuedConnection);
 }

@@ -1,3 +1,4 @@
+#include "ScaledTestMain.h"
 #include "TestStore.h"
 #include "interface/AddCategoryButton.h"
 #include "interface/CategoryList.h"
@@ -328,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCategorySidebar)
+TOVIK_TEST_MAIN_AT_SCALES(TestCategorySidebar)
 #include "tst_categorysidebar.moc"

@@ -1,4 +1,7 @@
+#include "ScaledTestMain.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "interface/AddCategoryButton.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
@@ -561,17 +564,7 @@ private slots:
     // take the palette's light colour.
     void darkAndNarrow()
     {
-        const QPalette original = QApplication::palette();
-        QPalette dark = original;
-        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-        dark.setColor(QPalette::Base, QColor(0x1C, 0x1C, 0x1C));
-        dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-        dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-        QApplication::setPalette(dark);
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-
+        TestPalettes::ApplicationPalette dark(TestPalettes::dark());
         ScreenFixture fixture;
         fixture.remember(fixture.work.id);
         fixture.show(QSize(350, 500));
@@ -593,18 +586,38 @@ private slots:
         }
         QVERIFY(geometryIn(fixture.screen->sidebar()->categoryList(), fixture.screen.get()).right()
                 < geometryIn(detail, fixture.screen.get()).left());
+        showsLightOnDark(fixture);
+    }
 
-        // The label field and an unselected tile draw in the palette's light text colour.
-        QCOMPARE(detail->labelField()->palette().color(QPalette::Text), QColor(0xEE, 0xEE, 0xEE));
-        const QImage tile = fixture.tile(QStringLiteral("Home"))->grab().toImage();
-        int lightest = 0;
-        for (int y = 0; y < tile.height(); ++y) {
-            for (int x = tile.width() / 4; x < tile.width(); ++x)
-                lightest = std::max(lightest, qGray(tile.pixel(x, y)));
-        }
-        QVERIFY(lightest > 180);
+    // A switch from light to dark while the window is open reaches the texts and the divider.
+    void followsASwitchToDark()
+    {
+        TestPalettes::ApplicationPalette light(TestPalettes::light());
+        ScreenFixture fixture;
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        TestPalettes::ApplicationPalette dark(TestPalettes::dark());
+        showsLightOnDark(fixture);
+    }
+
+private:
+    static void showsLightOnDark(const ScreenFixture &fixture)
+    {
+        DetailView *detail = fixture.detail();
+        const QColor window = detail->palette().color(QPalette::Window);
+        QVERIFY(window.lightness() < 100);
+        // The header label, an unselected tile's label and the divider stand out light.
+        const QImage header = WidgetGrab::shown(detail->labelField());
+        QVERIFY(WidgetGrab::lightnessRange(header, detail->labelField()->rect()).first > 180);
+        CategoryTile *tile = fixture.tile(QStringLiteral("Home"));
+        const QImage tileImage = WidgetGrab::shown(tile);
+        QVERIFY(WidgetGrab::lightnessRange(tileImage, QRect(24, 0, tile->width() - 24, tile->height())).first > 180);
+        QWidget *divider = detail->findChild<QWidget *>(QStringLiteral("divider"));
+        QVERIFY(divider);
+        const QImage line = WidgetGrab::shown(divider);
+        QVERIFY(WidgetGrab::lightnessRange(line, divider->rect()).first > window.lightness());
     }
 };
 
-QTEST_MAIN(TestDetailView)
+TOVIK_TEST_MAIN_AT_SCALES(TestDetailView)
 #include "tst_detailview.moc"
