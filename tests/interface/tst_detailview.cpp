@@ -206,6 +206,27 @@ private slots:
         QCOMPARE(fixture.detail()->colorButton()->color(), QColor(0xFF, 0x99, 0x00));
     }
 
+    // Shown again, the view reads again: a link stored meanwhile is listed, and the rows on
+    // screen start from the stored values, not from what was typed before.
+    void showingAgainRereads()
+    {
+        ScreenFixture fixture;
+        fixture.selectNothing();
+        fixture.show();
+        DetailView *detail = fixture.detail();
+        LinkCellView *row = detail->linkTable()->cellForLink(detail->filteredLinks().at(0).id);
+        QVERIFY(row);
+        row->labelField()->setText(QStringLiteral("typed, not stored"));
+        fixture.screen->hide();
+        fixture.storeLink(QStringLiteral("Stored meanwhile"), fixture.work.id, 9);
+        fixture.screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.screen.get()));
+        QCOMPARE(fixture.shownLabels().last(), QStringLiteral("Stored meanwhile"));
+        LinkCellView *first = detail->linkTable()->cellForLink(detail->filteredLinks().at(0).id);
+        QVERIFY(first);
+        QCOMPARE(first->labelField()->text(), QStringLiteral("GitHub issues"));
+    }
+
     // Tiles switch the header and the list; "All Links" keeps the header colour.
     void sidebarDrivesTheHeaderAndTheList()
     {
