@@ -3,6 +3,7 @@
 #include "interface/Environment.h"
 #include "library/LinkItem.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QList>
 
@@ -26,6 +27,9 @@ public:
 
     void setLinks(const QList<LinkItem> &links);
     const LinkListModel *model() const { return m_model; }
+    // Shows the rows of another model in place of the array given to setLinks (each row's
+    // LinkListModel::LinkRole), such as a filtered and sorted view of the links. Not owned.
+    void setModel(QAbstractItemModel *model);
 
     int rowHeight() const { return m_rowHeight; }
     // The row on screen that shows the link, or nullptr.
@@ -47,9 +51,13 @@ private:
     void layoutRows(bool refreshKept);
     LinkCellView *spareCell(QList<LinkCellView *> &released);
     void moveFocusOutOf(LinkCellView *cell);
+    int linkCount() const;
+    LinkItem linkAt(int row) const;
 
     Environment m_environment;
     LinkListModel *m_model;
+    // The rows shown: m_model, or the model given to setModel.
+    QAbstractItemModel *m_rows;
     int m_rowHeight = 0;
     int m_firstRow = 0;
     QList<LinkCellView *> m_rowCells;
