@@ -49,32 +49,10 @@ class TestMainWindowX11 : public QObject
     Q_OBJECT
 
 private slots:
-    void colourPopoverAndTileMenu_data()
-    {
-        QTest::addColumn<bool>("windowManager");
-        QTest::newRow("openbox") << true;
-        QTest::newRow("no window manager") << false;
-    }
-
     void colourPopoverAndTileMenu()
     {
-        QFETCH(bool, windowManager);
-        std::unique_ptr<QProcess> openbox;
-        if (windowManager) {
-            openbox = std::make_unique<QProcess>();
-            openbox->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            QVERIFY(openbox->waitForStarted());
-            QVERIFY(QTest::qWaitFor([&] { return windowManagerRuns(); }, 10000));
-        }
-        const auto stopOpenbox = qScopeGuard([&] {
-            if (!openbox)
-                return;
-            openbox->terminate();
-            openbox->waitForFinished();
-            // What it leaves on the root window would tell the next case a manager runs.
-            QProcess::execute(QStringLiteral("xprop"),
-                              {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        });
+        // Run on a bare server and again under openbox (see CMakeLists.txt).
+        const bool windowManager = !qEnvironmentVariableIsEmpty("TOVIK_X11_WINDOW_MANAGER");
 
         TestStore store;
         CapturedOutput output;
@@ -159,12 +137,6 @@ private:
         return Xdotool::run(steps);
     }
 
-    static bool windowManagerRuns()
-    {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return xprop.waitForFinished() && xprop.readAll().contains("window id");
-    }
 };
 
 QTEST_MAIN(TestMainWindowX11)
