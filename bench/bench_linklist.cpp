@@ -3,6 +3,7 @@
 // plus the memory the view adds on top of the links array (resident set, from /proc/self/statm).
 // Only the rows on screen are widgets, so scrolling should cost the same at any library size.
 
+#include "ProcessMemory.h"
 #include "TestStore.h"
 #include "interface/LinkTableView.h"
 #include "interface/ToastCenter.h"
@@ -12,12 +13,10 @@
 #include "platform/Console.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -25,15 +24,6 @@ namespace {
 
 constexpr int linkCount = 100'000;
 constexpr int categoryCount = 10;
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
 
 // A fresh copy of every text, as a re-read from the store gives.
 LinkItem rereadCopy(const LinkItem &link)
@@ -70,7 +60,7 @@ private:
         links = std::make_unique<LinkViewModel>(store.queue());
         categories = std::make_unique<CategoryViewModel>(store.queue(), store.settings());
 
-        const double before = residentMiB();
+        const double before = ProcessMemory::residentMiB();
         QList<CategoryItem> kinds;
         for (int c = 0; c < categoryCount; ++c)
             kinds.append(CategoryItem{QUuid::createUuid(), QStringLiteral("Category %1").arg(c), QStringLiteral("#34C759")});
@@ -82,7 +72,7 @@ private:
                                 QStringLiteral("https://example.com/articles/%1?source=tovik").arg(i), kind.id,
                                 start.addSecs(i * 60), kind});
         }
-        arrayMiB = residentMiB() - before;
+        arrayMiB = ProcessMemory::residentMiB() - before;
         for (const LinkItem &link : std::as_const(all))
             rereadWithOneChange.append(rereadCopy(link));
         rereadWithOneChange[linkCount / 2].label += QStringLiteral(" (renamed)");
@@ -122,9 +112,9 @@ void BM_buildView(benchmark::State &state)
     Library &library = Library::instance();
     double viewMiB = 0;
     for (auto _ : state) {
-        const double before = residentMiB();
+        const double before = ProcessMemory::residentMiB();
         auto host = std::make_unique<Host>(library.all);
-        viewMiB = std::max(viewMiB, residentMiB() - before);
+        viewMiB = std::max(viewMiB, ProcessMemory::residentMiB() - before);
         benchmark::DoNotOptimize(host->view);
         // Taking the window down is not part of the build.
         state.PauseTiming();

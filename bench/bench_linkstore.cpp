@@ -2,7 +2,8 @@
 // addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories.
 //
 // The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
-// QDateTime, an optional CategoryItem in a QList<LinkItem>), so the ratio between the two is the
+// QDateTime, an optional CategoryItem in a QList<LinkItem>) and, like fetchLinks, decodes each
+// category's texts once and shares them among its links, so the ratio between the two is the
 // cost of the access layer and the view model rather than of SQLite or Qt's value types.
 
 #include "TestStore.h"
@@ -12,6 +13,7 @@
 #include "library/StoredValue.h"
 #include "platform/Console.h"
 
+#include <QHash>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,13 +92,15 @@ void check(int code, int expected, sqlite3 *db)
     }
 }
 
-// The floor: the same statement stepped with the C interface, columns read by index.
+// The floor: the same statement stepped with the C interface, columns read by index, each
+// category's texts decoded at its first link only.
 QList<LinkItem> bareFetch(sqlite3 *db)
 {
     check(sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr), SQLITE_OK, db);
     sqlite3_stmt *statement = nullptr;
     check(sqlite3_prepare_v2(db, LinkViewModel::joinedQuery, -1, &statement, nullptr), SQLITE_OK, db);
     QList<LinkItem> links;
+    QHash<QUuid, std::optional<CategoryItem>> categories;
     int code;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
         LinkItem link{idColumn(statement, 0),
@@ -106,8 +110,14 @@ QList<LinkItem> bareFetch(sqlite3 *db)
                       StoredValue::parseDateText(reinterpret_cast<const char *>(sqlite3_column_text(statement, 4)),
                                                  sqlite3_column_bytes(statement, 4)),
                       std::nullopt};
-        if (sqlite3_column_type(statement, 6) != SQLITE_NULL && sqlite3_column_type(statement, 7) != SQLITE_NULL)
-            link.category = CategoryItem{link.categoryId, textColumn(statement, 6), textColumn(statement, 7)};
+        auto known = categories.constFind(link.categoryId);
+        if (known == categories.cend()) {
+            std::optional<CategoryItem> category;
+            if (sqlite3_column_type(statement, 6) != SQLITE_NULL && sqlite3_column_type(statement, 7) != SQLITE_NULL)
+                category = CategoryItem{link.categoryId, textColumn(statement, 6), textColumn(statement, 7)};
+            known = categories.insert(link.categoryId, std::move(category));
+        }
+        link.category = *known;
         links.append(std::move(link));
     }
     check(code, SQLITE_DONE, db);

@@ -3,14 +3,20 @@
 //
 // Raw motion events are fed through Qt's native event filter chain, the path the xcb plugin
 // takes for every event it reads: once to the monitor alone, once with the drag watch behind it
-// (a turn of the event loop after every 64 events, as when motion arrives in bursts). The idle
-// run keeps the event loop going for 10 s with the watch installed and reports the CPU time
-// and the context switches of the whole process (getrusage); the goal is none beyond Qt's own.
+// (a turn of the event loop after every 64 events, as when motion arrives in bursts). A whole
+// gesture (press, one motion, release) is fed the same two ways: behind the watch it also
+// decides how the gesture's drag is noticed (asking the server whether a compositor runs) and
+// shows or not the sensor, and its hide is run at once. The idle run keeps the event loop going
+// for 10 s with the watch installed and reports the CPU time and the context switches of the
+// whole process (getrusage); the goal is none beyond Qt's own.
+// With a compositor the gesture shows the sensor:
+//     bash tests/x11/run-on-xvfb.sh --compositor env QT_QPA_PLATFORM=xcb build/bench/bench_mousemonitor
 
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
 #include "platform/GlobalMouseMonitor.h"
+#include "platform/X11Connection.h"
 #include "shell/DragDropViewModel.h"
 #include "shell/DragPanel.h"
 #include "shell/DragWatch.h"
@@ -27,7 +33,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,8 +44,7 @@ constexpr int burst = 64;
 
 std::uint8_t inputOpcode()
 {
-    auto *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    return xcb_get_extension_data(connection, &xcb_input_id)->major_opcode;
+    return xcb_get_extension_data(X11Connection::qt(), &xcb_input_id)->major_opcode;
 }
 
 xcb_input_raw_button_press_event_t rawEvent(std::uint16_t type, std::uint32_t detail)
@@ -65,6 +72,7 @@ double cpuSeconds(const rusage &usage)
 }
 
 // A store on a temporary folder and the panels, as the application delegate sets them up.
+// The hides are run by the benchmark itself, not by timers.
 struct Shell
 {
     QTemporaryDir folder;
@@ -73,7 +81,24 @@ struct Shell
     DragDropViewModel model;
     DragPanel dragPanel;
     DropPanel dropPanel{&model, &links};
-    DragWatch watch{&dragPanel, &dropPanel};
+    DragWatch watch{&dragPanel, &dropPanel, nullptr, [](std::chrono::milliseconds, std::function<void()>) {}};
+};
+
+// The raw events of one gesture of the left button.
+struct Gesture
+{
+    xcb_input_raw_button_press_event_t press = rawEvent(XCB_INPUT_RAW_BUTTON_PRESS, 1);
+    xcb_input_raw_button_press_event_t motion = rawEvent(XCB_INPUT_RAW_MOTION, 0);
+    xcb_input_raw_button_press_event_t release = rawEvent(XCB_INPUT_RAW_BUTTON_RELEASE, 1);
+
+    // Press, one motion and the turn of the loop after it, release.
+    void feed()
+    {
+        deliver(press);
+        deliver(motion);
+        QCoreApplication::processEvents();
+        deliver(release);
+    }
 };
 
 void BM_RawMotionMonitorOnly(benchmark::State &state)
@@ -85,13 +110,11 @@ void BM_RawMotionMonitorOnly(benchmark::State &state)
     }
     std::int64_t dragged = 0;
     QObject::connect(&monitor, &GlobalMouseMonitor::leftMouseDragged, [&dragged] { ++dragged; });
-    auto press = rawEvent(XCB_INPUT_RAW_BUTTON_PRESS, 1);
-    auto motion = rawEvent(XCB_INPUT_RAW_MOTION, 0);
-    deliver(press);
+    Gesture gesture;
+    deliver(gesture.press);
     for (auto _ : state)
-        benchmark::DoNotOptimize(deliver(motion));
-    auto release = rawEvent(XCB_INPUT_RAW_BUTTON_RELEASE, 1);
-    deliver(release);
+        benchmark::DoNotOptimize(deliver(gesture.motion));
+    deliver(gesture.release);
     if (dragged != state.iterations())
         state.SkipWithError("not every motion event was delivered");
     state.SetItemsProcessed(state.iterations());
@@ -105,20 +128,52 @@ void BM_RawMotionThroughDragWatch(benchmark::State &state)
         state.SkipWithError("needs X11 with XInput 2.1");
         return;
     }
-    auto press = rawEvent(XCB_INPUT_RAW_BUTTON_PRESS, 1);
-    auto motion = rawEvent(XCB_INPUT_RAW_MOTION, 0);
-    deliver(press);
+    Gesture gesture;
+    deliver(gesture.press);
     for (auto _ : state) {
         for (int i = 0; i < burst; ++i)
-            deliver(motion);
+            deliver(gesture.motion);
         QCoreApplication::processEvents();
     }
-    auto release = rawEvent(XCB_INPUT_RAW_BUTTON_RELEASE, 1);
-    deliver(release);
+    deliver(gesture.release);
     shell.watch.hideDragAndDropPanels();
     state.SetItemsProcessed(state.iterations() * burst);
 }
 BENCHMARK(BM_RawMotionThroughDragWatch);
+
+void BM_GestureMonitorOnly(benchmark::State &state)
+{
+    GlobalMouseMonitor monitor;
+    if (!monitor.available()) {
+        state.SkipWithError("needs X11 with XInput 2.1");
+        return;
+    }
+    std::int64_t ups = 0;
+    QObject::connect(&monitor, &GlobalMouseMonitor::leftMouseUp, [&ups] { ++ups; });
+    Gesture gesture;
+    for (auto _ : state)
+        gesture.feed();
+    if (ups != state.iterations())
+        state.SkipWithError("not every gesture was delivered");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GestureMonitorOnly);
+
+void BM_GestureThroughDragWatch(benchmark::State &state)
+{
+    Shell shell;
+    if (!shell.watch.setupMouseMonitors()) {
+        state.SkipWithError("needs X11 with XInput 2.1");
+        return;
+    }
+    Gesture gesture;
+    for (auto _ : state) {
+        gesture.feed();
+        shell.watch.hideDragAndDropPanels();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GestureThroughDragWatch);
 
 void BM_IdleTenSeconds(benchmark::State &state)
 {

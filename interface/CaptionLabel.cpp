@@ -1,6 +1,6 @@
 #include "interface/CaptionLabel.h"
 
-#include "interface/SystemColors.h"
+#include "interface/PaletteFollower.h"
 #include "interface/SystemFonts.h"
 
 CaptionLabel::CaptionLabel(const QString &text, QWidget *parent)
@@ -9,7 +9,5 @@ CaptionLabel::CaptionLabel(const QString &text, QWidget *parent)
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(SystemFonts::font(font(), 12, QFont::Medium));
-    QPalette captionPalette = palette();
-    captionPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(captionPalette));
-    setPalette(captionPalette);
+    PaletteFollower::useSecondaryText(this);
 }

@@ -1,6 +1,7 @@
 #include "interface/CustomButton.h"
 
 #include "interface/Icons.h"
+#include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 
 #include <QFontMetrics>
@@ -46,7 +47,7 @@ CustomButton::CustomButton(ButtonType type, const std::optional<QString> &label,
 
 QColor CustomButton::foregroundColor() const
 {
-    return m_type == ButtonType::prominent ? QColor(Qt::white) : m_color;
+    return m_type == ButtonType::prominent ? QColor(Qt::white) : SystemColors::foreground(m_color, palette());
 }
 
 QColor CustomButton::backgroundColor() const

@@ -9,8 +9,9 @@
 #include <optional>
 
 // A rounded button filled (prominent) or tinted (translucent) with a colour, showing a title,
-// a symbol or both. It never takes keyboard focus. Its width grows with the space offered up
-// to `width`; `height` is the least height, the content and its padding may need more.
+// a symbol or both; a tinted button's title is lifted towards white in a dark palette. It never
+// takes keyboard focus. Its width grows with the space offered up to `width`; `height` is the
+// least height, the content and its padding may need more.
 class CustomButton : public QAbstractButton
 {
     Q_OBJECT

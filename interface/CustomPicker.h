@@ -7,8 +7,8 @@
 
 #include <optional>
 
+class CustomPickerButton;
 class QMenu;
-class QPushButton;
 
 // A captioned pull-down menu that picks one of its items. It shows the selected item's label,
 // or "Select" when nothing is selected; only the caller clears the selection.
@@ -44,7 +44,7 @@ signals:
 private:
     void rebuildMenu();
 
-    QPushButton *m_button;
+    CustomPickerButton *m_button;
     QMenu *m_menu;
     QList<Item> m_items;
     std::optional<Item> m_selection;

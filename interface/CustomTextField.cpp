@@ -1,6 +1,7 @@
 #include "interface/CustomTextField.h"
 
 #include "interface/CaptionLabel.h"
+#include "interface/FieldFrame.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -43,12 +45,18 @@ CustomTextField::CustomTextField(const QString &label, QWidget *parent)
     layout->addWidget(m_edit);
 
     m_edit->setPlaceholderText(tr("Insert %1...").arg(label.toLower()));
-    m_edit->setFrame(false);
     // QLineEdit's default limit of 32767 characters would cut a long address short, shown and
     // then stored so by the next keystroke.
     m_edit->setMaxLength(std::numeric_limits<int>::max());
-    m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: rgba(0, 0, 0, 26); border: none; border-radius: 8px; padding: 10px; }"));
+    // The field's own frame and background give way to the shared field look, painted here
+    // behind it; every other colour of the field stays the palette's.
+    m_edit->setFrame(false);
+    QPalette editPalette = m_edit->palette();
+    editPalette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(editPalette);
+    // The text is centred in the field's height, as in a picker's.
+    m_edit->setTextMargins(FieldFrame::padding, 0, FieldFrame::padding, 0);
+    m_edit->setFixedHeight(FieldFrame::height(m_edit->fontMetrics()));
     m_edit->installEventFilter(this);
 
     connect(m_edit, &QLineEdit::textEdited, this, &CustomTextField::textEdited);
@@ -81,6 +89,12 @@ void CustomTextField::pasteReplacing(bool fromSelection)
     emit textEdited(pasted);
 }
 
+void CustomTextField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    FieldFrame::paint(painter, m_edit->geometry(), palette(), m_edit->hasFocus());
+}
+
 // Every paste route of the line edit (keys, context menu, middle click) is taken over here so
 // that a paste replaces the whole content instead of inserting at the caret.
 bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
@@ -88,6 +102,14 @@ bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_edit)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The focus ring is drawn behind the field.
+        update();
+        break;
+    case QEvent::FontChange:
+        m_edit->setFixedHeight(FieldFrame::height(m_edit->fontMetrics()));
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -5,8 +5,9 @@
 class CaptionLabel;
 class QLineEdit;
 
-// A captioned single-line field. A paste of plain text replaces the whole content, whichever
-// way it arrives (keyboard, context menu, middle click).
+// A captioned single-line field on a tinted rounded fill, ringed while it has the keyboard
+// focus. A paste of plain text replaces the whole content, whichever way it arrives (keyboard,
+// context menu, middle click).
 class CustomTextField : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ signals:
     void textEdited(const QString &text);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "interface/LinkCategoryPill.h"
 
+#include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 
 #include <QPainter>
@@ -58,7 +59,7 @@ void LinkCategoryPill::paintEvent(QPaintEvent *)
     QColor background = m_color;
     background.setAlphaF(m_color.alphaF() * 0.2f);
     painter.fillPath(shape, background);
-    painter.setPen(m_color);
+    painter.setPen(SystemColors::foreground(m_color, palette()));
     const QRect textArea = rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     // Elided only when it does not fit: the rounded measure of the size hint may fall a fraction
     // short of what elidedText counts.

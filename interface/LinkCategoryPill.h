@@ -4,9 +4,10 @@
 #include <QColor>
 #include <QString>
 
-// The small tag at the start of a link row: the category's label in its colour on the same
-// colour at 20 % opacity, in a rounded rectangle. The label is drawn verbatim (no mnemonic) and
-// elided when the row is short of room. It never takes keyboard focus.
+// The small tag at the start of a link row: the category's label in its colour (lifted towards
+// white in a dark palette) on the same colour at 20 % opacity, in a rounded rectangle. The label
+// is drawn verbatim (no mnemonic) and elided when the row is short of room. It never takes
+// keyboard focus.
 class LinkCategoryPill : public QAbstractButton
 {
     Q_OBJECT

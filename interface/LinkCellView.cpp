@@ -4,13 +4,13 @@
 #include "interface/Icons.h"
 #include "interface/LinkCategoryPill.h"
 #include "interface/Mnemonics.h"
+#include "interface/PaletteFollower.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
 #include "library/UrlReference.h"
-#include "platform/Console.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,13 +43,12 @@ QLineEdit *plainField(const QString &placeholder, const QFont &font, QWidget *pa
     return field;
 }
 
-QToolButton *iconButton(const QString &objectName, const QString &symbol, const QColor &tint, QWidget *parent)
+QToolButton *iconButton(const QString &objectName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(Icons::icon(symbol, tint));
     button->setIconSize(QSize(16, 16));
     return button;
 }
@@ -70,19 +69,21 @@ LinkCellView::LinkCellView(const Environment &environment, QWidget *parent)
     m_labelField->setObjectName(QStringLiteral("labelField"));
     m_addressField->setObjectName(QStringLiteral("addressField"));
 
-    const QColor secondary = SystemColors::secondaryLabel(palette());
     m_dateLabel->setTextFormat(Qt::PlainText);
     m_dateLabel->setFont(SystemFonts::font(font(), 12));
-    QPalette datePalette = m_dateLabel->palette();
-    datePalette.setColor(QPalette::WindowText, secondary);
-    m_dateLabel->setPalette(datePalette);
+    PaletteFollower::useSecondaryText(m_dateLabel);
 
     QColor deleteTint = SystemColors::red();
     deleteTint.setAlphaF(0.8f);
-    QToolButton *openButton =
-        iconButton(QStringLiteral("openButton"), QStringLiteral("rectangle.portrait.and.arrow.forward"), secondary, this);
-    QToolButton *copyButton = iconButton(QStringLiteral("copyButton"), QStringLiteral("doc.on.doc"), secondary, this);
-    QToolButton *deleteButton = iconButton(QStringLiteral("deleteButton"), QStringLiteral("trash"), deleteTint, this);
+    QToolButton *openButton = iconButton(QStringLiteral("openButton"), this);
+    QToolButton *copyButton = iconButton(QStringLiteral("copyButton"), this);
+    QToolButton *deleteButton = iconButton(QStringLiteral("deleteButton"), this);
+    deleteButton->setIcon(Icons::icon(QStringLiteral("trash"), deleteTint));
+    PaletteFollower::follow(this, [openButton, copyButton](const QPalette &palette) {
+        const QColor secondary = SystemColors::secondaryLabel(palette);
+        openButton->setIcon(Icons::icon(QStringLiteral("rectangle.portrait.and.arrow.forward"), secondary));
+        copyButton->setIcon(Icons::icon(QStringLiteral("doc.on.doc"), secondary));
+    });
 
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(8);
@@ -157,16 +158,12 @@ void LinkCellView::submitLabel()
         return;
     }
     const QUuid linkId = m_link.id;
-    try {
-        m_environment.linkViewModel->dbQueue()->write(
-            [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update label: ", error);
+    const auto relabel = [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); };
+    // The re-read may hand this row to another link; nothing of the row is read after it.
+    if (!m_environment.linkViewModel->writeAndFetch("Failed to update label: ", relabel)) {
         toasts->showErrorToast(QStringLiteral("Label couldn't be updated"));
         return;
     }
-    // The re-read may hand this row to another link; nothing of the row is read after it.
-    m_environment.linkViewModel->fetchLinks();
     toasts->showSuccessToast(QStringLiteral("Label successfully updated"));
 }
 
@@ -180,14 +177,11 @@ void LinkCellView::submitURL()
         return;
     }
     const QUuid linkId = m_link.id;
-    try {
-        links->dbQueue()->write([&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update url: ", error);
+    if (!links->writeAndFetch("Failed to update url: ",
+                              [&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); })) {
         toasts->showErrorToast(QStringLiteral("URL couldn't be updated"));
         return;
     }
-    links->fetchLinks();
     toasts->showSuccessToast(QStringLiteral("URL successfully updated"));
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 
 namespace {
 
@@ -19,6 +20,7 @@ LinkTableView::LinkTableView(const Environment &environment, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_environment(environment)
     , m_model(new LinkListModel(this))
+    , m_rows(m_model)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,6 +54,35 @@ void LinkTableView::setLinks(const QList<LinkItem> &links)
     layoutRows(true);
 }
 
+void LinkTableView::setModel(QAbstractItemModel *model)
+{
+    Q_ASSERT(model && m_rows == m_model);
+    m_rows = model;
+    const auto rowsChanged = [this] {
+        updateScrollRange();
+        layoutRows(true);
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, rowsChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    rowsChanged();
+}
+
+int LinkTableView::linkCount() const
+{
+    return m_rows->rowCount();
+}
+
+LinkItem LinkTableView::linkAt(int row) const
+{
+    if (m_rows == m_model)
+        return m_model->link(row);
+    return m_rows->index(row, 0).data(LinkListModel::LinkRole).value<LinkItem>();
+}
+
 LinkCellView *LinkTableView::cellForLink(const QUuid &linkId) const
 {
     for (LinkCellView *cell : m_rowCells) {
@@ -80,11 +111,27 @@ void LinkTableView::paintEvent(QPaintEvent *)
     separator.setAlphaF(0.1f);
     painter.setPen(separator);
     const int offset = verticalScrollBar()->value();
-    const int lastRow = m_model->rowCount() - 1;
+    const int lastRow = linkCount() - 1;
     for (int row = m_firstRow; row < m_firstRow + m_rowCells.size() && row < lastRow; ++row) {
         const int y = (row + 1) * m_rowHeight - offset - 1;
         painter.drawLine(0, y, viewport()->width(), y);
     }
+}
+
+void LinkTableView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // Shown again (the popover's list lives as long as the application): every row comes on
+    // screen anew and starts from the stored values. A window restored from the taskbar shows
+    // the same rows, so only the host's own showing counts. The host hears of its showing after
+    // the list and may re-read the links then: until the event loop turns, new values of a link
+    // still count as its values on coming on screen.
+    if (event->spontaneous())
+        return;
+    for (qsizetype i = 0; i < m_rowCells.size(); ++i)
+        m_rowCells.at(i)->appear(linkAt(m_firstRow + int(i)));
+    m_comingOnScreen = true;
+    QMetaObject::invokeMethod(this, [this] { m_comingOnScreen = false; }, Qt::QueuedConnection);
 }
 
 void LinkTableView::resizeEvent(QResizeEvent *event)
@@ -104,9 +151,9 @@ void LinkTableView::focusInEvent(QFocusEvent *event)
     QAbstractScrollArea::focusInEvent(event);
     // Tab from outside enters at the first row, Shift+Tab at the last.
     const bool forward = event->reason() == Qt::TabFocusReason;
-    if ((!forward && event->reason() != Qt::BacktabFocusReason) || m_model->rowCount() == 0)
+    if ((!forward && event->reason() != Qt::BacktabFocusReason) || linkCount() == 0)
         return;
-    ensureRowVisible(forward ? 0 : m_model->rowCount() - 1);
+    ensureRowVisible(forward ? 0 : linkCount() - 1);
     if (m_rowCells.isEmpty())
         return;
     if (forward)
@@ -130,7 +177,7 @@ bool LinkTableView::focusNextPrevChild(bool next)
             ++row;
         else if (!next && inLabel)
             --row;
-        if (row < 0 || row >= m_model->rowCount()) {
+        if (row < 0 || row >= linkCount()) {
             // Leave the list from the list itself, so that the fields of other rows are not
             // taken for the next widget.
             setFocus(Qt::OtherFocusReason);
@@ -152,13 +199,13 @@ void LinkTableView::updateScrollRange()
     QScrollBar *bar = verticalScrollBar();
     const int viewportHeight = viewport()->height();
     bar->setPageStep(viewportHeight);
-    bar->setRange(0, std::max(0, m_model->rowCount() * m_rowHeight - viewportHeight));
-    setFocusPolicy(m_model->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    bar->setRange(0, std::max(0, linkCount() * m_rowHeight - viewportHeight));
+    setFocusPolicy(linkCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void LinkTableView::layoutRows(bool refreshKept)
 {
-    const int count = m_model->rowCount();
+    const int count = linkCount();
     const int offset = verticalScrollBar()->value();
     const int first = std::min(offset / m_rowHeight, count);
     const int end = std::min(count, (offset + viewport()->height() + m_rowHeight - 1) / m_rowHeight);
@@ -167,8 +214,12 @@ void LinkTableView::layoutRows(bool refreshKept)
     // Rows whose link is still on screen keep their widget, and with it what was typed.
     QList<LinkCellView *> released = std::exchange(m_rowCells, {});
     QList<LinkCellView *> cells(std::max(0, end - first), nullptr);
+    QList<LinkItem> links;
+    links.reserve(cells.size());
+    for (int row = first; row < end; ++row)
+        links.append(linkAt(row));
     for (int row = first; row < end; ++row) {
-        const QUuid &id = m_model->link(row).id;
+        const QUuid &id = links.at(row - first).id;
         for (LinkCellView *&cell : released) {
             if (cell && cell->link().id == id) {
                 cells[row - first] = std::exchange(cell, nullptr);
@@ -179,10 +230,12 @@ void LinkTableView::layoutRows(bool refreshKept)
     released.removeAll(nullptr);
 
     for (int row = first; row < end; ++row) {
-        const LinkItem &link = m_model->link(row);
+        const LinkItem &link = links.at(row - first);
         LinkCellView *&cell = cells[row - first];
         if (!cell) {
             cell = spareCell(released);
+            cell->appear(link);
+        } else if (refreshKept && m_comingOnScreen) {
             cell->appear(link);
         } else if (refreshKept) {
             cell->setLink(link);

@@ -3,6 +3,7 @@
 #include "interface/Environment.h"
 #include "library/LinkItem.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QList>
 
@@ -12,7 +13,8 @@ class LinkListModel;
 // The link list: one row per entry of the array it is given, in that order, neither sorted nor
 // filtered here. Only the rows on screen exist as widgets; they are recycled as the list
 // scrolls. A new array is merged into the model by id, so a row that stays on screen keeps what
-// was typed into it, while a row that comes on screen starts from the stored values.
+// was typed into it, while a row that comes on screen (scrolled into view, or the whole list
+// shown again) starts from the stored values.
 //
 // No selection, no scroll bars (the wheel and the touchpad still scroll), no placeholder when
 // empty; the host's background shows through. Tab moves between the rows' fields.
@@ -25,6 +27,9 @@ public:
 
     void setLinks(const QList<LinkItem> &links);
     const LinkListModel *model() const { return m_model; }
+    // Shows the rows of another model in place of the array given to setLinks (each row's
+    // LinkListModel::LinkRole), such as a filtered and sorted view of the links. Not owned.
+    void setModel(QAbstractItemModel *model);
 
     int rowHeight() const { return m_rowHeight; }
     // The row on screen that shows the link, or nullptr.
@@ -33,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -45,12 +51,18 @@ private:
     void layoutRows(bool refreshKept);
     LinkCellView *spareCell(QList<LinkCellView *> &released);
     void moveFocusOutOf(LinkCellView *cell);
+    int linkCount() const;
+    LinkItem linkAt(int row) const;
 
     Environment m_environment;
     LinkListModel *m_model;
+    // The rows shown: m_model, or the model given to setModel.
+    QAbstractItemModel *m_rows;
     int m_rowHeight = 0;
     int m_firstRow = 0;
     QList<LinkCellView *> m_rowCells;
     QList<LinkCellView *> m_spareCells;
     bool m_rowsChanged = false;
+    // Shown in this turn of the event loop: the rows on screen are still coming on screen.
+    bool m_comingOnScreen = false;
 };

@@ -2,5 +2,5 @@
 
 QString withoutMnemonics(QString text)
 {
-    return text.replace(u'&', QStringLiteral("&&"));
+    return text.replace(u'&', QStringLiteral("&&")).replace(u'\t', u' ');
 }

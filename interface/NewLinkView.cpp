@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr int padding = 16;
-constexpr int cornerRadius = 16;
 // The desktop's usual ease-in-out: a cubic Bézier over 0.35 s.
 constexpr int easeInOutDurationMs = 350;
 
@@ -118,13 +116,12 @@ void NewLinkView::saveLink()
     emit closeRequested(spring.easingCurve(), spring.durationMs());
 }
 
+// The window colour fills the whole rectangle, corners included, so nothing of the host shows
+// through around the rounded content.
 void NewLinkView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, palette().color(QPalette::Window));
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }
 
 void NewLinkView::showLabel()

@@ -5,7 +5,7 @@
 class QPalette;
 
 // The system colours the screens draw with: one value each for the whole application, and the
-// secondary text colour, which follows the palette of the widget that draws it.
+// colours that follow the palette of the widget that draws them (light or dark).
 namespace SystemColors {
 QColor blue();
 QColor indigo();
@@ -14,4 +14,20 @@ QColor red();
 QColor gray();
 // Captions, dates and quiet symbols: the palette's text colour at half opacity.
 QColor secondaryLabel(const QPalette &palette);
+// Whether the palette draws light text on a dark window.
+bool isDark(const QPalette &palette);
+// A surface that floats over the window, such as a toast: the window colour, lifted towards the
+// text colour in a dark palette, where a shadow does not show.
+QColor raisedBackground(const QPalette &palette);
+// The hairline around a floating surface, so that its edge shows on any background.
+QColor outline(const QPalette &palette);
+// The tinted fill of a text field or a picker: the text colour at 10 % opacity, a dark tint on a
+// light window and a light one on a dark window.
+QColor fieldBackground(const QPalette &palette);
+// The ring around a control that has the keyboard focus.
+QColor focusRing(const QPalette &palette);
+// A colour in which text or a symbol is drawn on the window or on a faint fill of the same
+// colour: the colour itself in a light palette; in a dark one lifted towards white, so that it
+// keeps about the contrast it has on a light window.
+QColor foreground(const QColor &color, const QPalette &palette);
 }

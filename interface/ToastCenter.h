@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 enum class ToastType { success, error };
 
 // The one application-wide toast. The presenters set the state on the next turn of the event
@@ -15,9 +18,14 @@ class ToastCenter : public QObject
     Q_PROPERTY(ToastType toastType READ toastType NOTIFY toastTypeChanged)
 
 public:
+    // Runs work once, delay after now. The application's runs it on a precise timer; a test hands
+    // in a clock that it moves itself.
+    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
+
     static constexpr int hideDelayMs = 3000;
 
     explicit ToastCenter(QObject *parent = nullptr);
+    explicit ToastCenter(Schedule schedule, QObject *parent = nullptr);
 
     bool showToast() const { return m_showToast; }
     QString toastMessage() const { return m_toastMessage; }
@@ -35,6 +43,7 @@ private:
     void present(const QString &message, ToastType type);
     void setShowToast(bool show);
 
+    Schedule m_schedule;
     bool m_showToast = false;
     QString m_toastMessage;
     ToastType m_toastType = ToastType::success;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int bottomPadding = 16;
+// The toast never reaches closer than this to the host's other edges.
+constexpr int edgeMargin = 16;
 
 }
 
@@ -94,6 +96,8 @@ qreal ToastOverlay::progress() const
 
 void ToastOverlay::layoutToast()
 {
+    // The capsule fits the host: its text wraps to the host's width.
+    m_view->setAvailableSize(QSize(width() - 2 * edgeMargin, height() - bottomPadding - edgeMargin));
     const QRect rest = toastRect();
     // At 0 the capsule sits just below the host's bottom edge; it slides up into place.
     const int travel = height() - rest.top();

@@ -7,9 +7,10 @@ class SpringAnimation;
 class ToastCenter;
 class ToastView;
 
-// Draws the shared toast over a host widget, 16 px above the host's bottom edge, sliding up
-// and fading in on the spring when shown and out when hidden. A host just constructs one.
-// Clicks outside the capsule reach the host; clicks on the capsule do nothing.
+// Draws the shared toast over a host widget, 16 px above the host's bottom edge and at least
+// 16 px from its other edges (the message wraps to fit), sliding up and fading in on the spring
+// when shown and out when hidden. A host just constructs one. Clicks outside the capsule reach
+// the host; clicks on the capsule do nothing.
 class ToastOverlay : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QtMath>
 
 namespace {
@@ -94,6 +95,7 @@ void ToastView::setToast(const QString &message, ToastType type)
         return;
     m_message = message;
     m_type = type;
+    m_layoutValid = false;
     update();
 }
 
@@ -111,12 +113,72 @@ QFont ToastView::messageFont() const
     return SystemFonts::font(font(), 14, QFont::Medium);
 }
 
+void ToastView::setAvailableSize(const QSize &available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    m_layoutValid = false;
+    update();
+}
+
+const ToastView::TextLayout &ToastView::textLayout() const
+{
+    const QFont font = messageFont();
+    if (m_layoutValid && m_layoutFont == font)
+        return m_layout;
+
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = metrics.lineSpacing();
+    const int maxWidth = qMax(1, m_available.width() - 2 * horizontalPadding - symbolSize - spacing);
+    const int maxLines = qMax(1, int((m_available.height() - 2 * verticalPadding) / lineHeight));
+
+    // Line breaks of the message are kept; a line too long for the room wraps between words,
+    // or anywhere when a single word (an address) is longer than the room.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    bool cut = false;
+    const QStringList paragraphs = QString(m_message).remove(u'\r').split(u'\n');
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (lines.size() == maxLines) {
+                cut = true;
+                break;
+            }
+            line.setLineWidth(maxWidth);
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        if (cut)
+            break;
+    }
+    if (cut)
+        lines.last() = metrics.elidedText(lines.last().trimmed() + QChar(0x2026), Qt::ElideRight, maxWidth);
+
+    qreal width = 0;
+    for (const QString &line : std::as_const(lines))
+        width = qMax(width, metrics.horizontalAdvance(line));
+    m_layout = TextLayout{lines, qMin(maxWidth, qCeil(width)), qCeil(lines.size() * lineHeight)};
+    m_layoutFont = font;
+    m_layoutValid = true;
+    return m_layout;
+}
+
 QSize ToastView::capsuleSize() const
 {
-    const QSize text = QFontMetrics(messageFont()).size(0, m_message);
-    const int contentHeight = qMax(symbolSize, text.height());
-    return QSize(horizontalPadding + symbolSize + spacing + text.width() + horizontalPadding,
+    const TextLayout &text = textLayout();
+    const int contentHeight = qMax(symbolSize, text.height);
+    return QSize(horizontalPadding + symbolSize + spacing + text.width + horizontalPadding,
                  verticalPadding + contentHeight + verticalPadding);
+}
+
+QStringList ToastView::shownLines() const
+{
+    return textLayout().lines;
 }
 
 QSize ToastView::sizeHint() const
@@ -132,14 +194,16 @@ void ToastView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
 
-    const QRectF capsule(QPointF(shadowMargin, shadowMargin), capsuleSize());
+    const QRectF capsule = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
     if (m_shadow.size() != size() * devicePixelRatioF())
         m_shadow = shadowImage(size(), capsule.translated(0, shadowOffsetY), devicePixelRatioF());
     painter.drawImage(QPointF(0, 0), m_shadow);
 
+    // The hairline sits on the capsule's edge: half a pixel in, so that it stays sharp.
     QPainterPath path;
-    path.addRoundedRect(capsule, cornerRadius, cornerRadius);
-    painter.fillPath(path, palette().color(QPalette::Window));
+    path.addRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    painter.fillPath(path, SystemColors::raisedBackground(palette()));
+    painter.strokePath(path, QPen(SystemColors::outline(palette()), 1));
 
     const bool success = m_type == ToastType::success;
     const QPixmap symbol =
@@ -148,9 +212,14 @@ void ToastView::paintEvent(QPaintEvent *)
     const qreal symbolX = capsule.x() + horizontalPadding;
     painter.drawPixmap(QPointF(symbolX, capsule.center().y() - symbolSize / 2.0), symbol);
 
+    const TextLayout &text = textLayout();
+    const QFontMetricsF metrics(messageFont());
     painter.setFont(messageFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRectF textRect(symbolX + symbolSize + spacing, capsule.y(),
-                          capsule.right() - horizontalPadding - (symbolX + symbolSize + spacing), capsule.height());
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_message);
+    const qreal textX = symbolX + symbolSize + spacing;
+    qreal baseline = capsule.center().y() - text.height / 2.0 + metrics.ascent();
+    for (const QString &line : text.lines) {
+        painter.drawText(QPointF(textX, baseline), line);
+        baseline += metrics.lineSpacing();
+    }
 }

@@ -103,39 +103,38 @@ void CategoryViewModel::fetchCategories()
     fallBackTo(m_categories.first());
 }
 
+bool CategoryViewModel::writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step)
+{
+    if (!m_dbQueue->tryWrite(failurePrefix, step))
+        return false;
+    fetchCategories();
+    return true;
+}
+
 void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
 {
     UsageEvents::log(QStringLiteral("add_category_button_tapped"));
     const QUuid newId = id.value_or(QUuid::createUuid());
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) {
-            RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(CategoryItem::newColor)});
-            UsageEvents::log(QStringLiteral("category_created"));
-        });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error adding category: ", error);
-        return;
-    }
-    fetchCategories();
-    selectCategory(findCategory(newId));
+    const bool added = writeAndFetch("Error adding category: ", [&](SQLite::Database &db) {
+        RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(CategoryItem::newColor)});
+        UsageEvents::log(QStringLiteral("category_created"));
+    });
+    if (added)
+        selectCategory(findCategory(newId));
 }
 
 template<typename Change>
 void CategoryViewModel::updateRow(const QUuid &id, Change change, const char *failurePrefix)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) {
-            std::optional<CategoryItem> row = RecordAccess::fetchCategory(db, id);
-            if (!row)
-                return;
-            change(*row);
-            RecordAccess::update(db, *row);
-        });
-    } catch (const std::exception &error) {
-        Console::printFailure(failurePrefix, error);
+    const bool written = writeAndFetch(failurePrefix, [&](SQLite::Database &db) {
+        std::optional<CategoryItem> row = RecordAccess::fetchCategory(db, id);
+        if (!row)
+            return;
+        change(*row);
+        RecordAccess::update(db, *row);
+    });
+    if (!written)
         return;
-    }
-    fetchCategories();
     selectCategory(findCategory(id));
     NotificationCenter::defaultCenter().post(QStringLiteral("CategoryUpdated"));
 }
@@ -159,13 +158,9 @@ void CategoryViewModel::updateCategoryColor(const QUuid &id, const QString &hex)
 
 void CategoryViewModel::removeCategory(const QUuid &id)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error removing category: ", error);
+    if (!writeAndFetch("Error removing category: ",
+                       [&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); }))
         return;
-    }
-    fetchCategories();
     if (m_selectedCategory && m_selectedCategory->id == id) {
         if (m_categories.isEmpty())
             setSelectedCategory(std::nullopt);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,10 +18,10 @@ class QSettings;
 // The shared list of categories, the current selection and the remembered category.
 // Failures are printed and leave the published state as it was.
 //
-// Mended: wherever the selection is set without selectCategory (the first-category fallback of
+// Wherever the selection is set without selectCategory (the first-category fallback of
 // fetchCategories and the removal fallback), curCategoryLabel follows it, so the header never
-// shows one category's label over another (Return there would rename the wrong one). The
-// remembered category is still not stored there.
+// shows one category's label over another (Return there would rename the wrong one). Those
+// fallbacks do not remember the category.
 class CategoryViewModel : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ private:
     // The selection set without remembering it; the label follows so that the header never
     // shows one category's label over another.
     void fallBackTo(const std::optional<CategoryItem> &category);
+    // Runs step in one write; prints a failure with its prefix, re-reads the categories after a
+    // success. True when the step was committed.
+    bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
     template<typename Change>
     void updateRow(const QUuid &id, Change change, const char *failurePrefix);
 

@@ -11,8 +11,8 @@
 // The export file: the header, then one line of four quoted fields per link,
 // joined by "\n" with no line break after the last line, written as UTF-8 without a BOM.
 //
-// Mended: a double quote inside a field is doubled (RFC 4180), so spreadsheets read the file
-// as written; nothing else is escaped (commas and line breaks stay as they are).
+// A double quote inside a field is doubled (RFC 4180), so spreadsheets read the file as
+// written; nothing else is escaped (commas and line breaks stay as they are).
 class CsvExport
 {
 public:

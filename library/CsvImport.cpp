@@ -28,8 +28,8 @@ bool isSimpleLine(const QString &line)
     return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x0300; });
 }
 
-// Reads a run of decimal digits (any script's, as a formatter of the user's locale may read
-// them) starting at i. Values are capped far above any valid day, month or year.
+// Reads a run of decimal digits starting at i, in any script (a user's locale may write its
+// own digits). Values are capped far above any valid day, month or year.
 bool readNumber(const QString &text, qsizetype &i, int &value, int &digits)
 {
     constexpr int cap = 1000000;
@@ -51,7 +51,8 @@ bool readNumber(const QString &text, qsizetype &i, int &value, int &digits)
     return digits > 0;
 }
 
-// Category labels match as Swift compares texts: by canonical equivalence, case-sensitively.
+// Category labels match by canonical equivalence ("Cafe" with a combining accent is "Café"),
+// case-sensitively.
 QString labelKey(const QString &label)
 {
     return label.normalized(QString::NormalizationForm_C);
@@ -178,9 +179,10 @@ std::optional<QDate> CsvImport::parseDay(const QString &field, const QDate &toda
 
 std::optional<QDateTime> CsvImport::startOfDay(const QDate &day)
 {
-    // The first moment of the day: midnight, or the end of a gap that swallows it.
+    // The first moment of the day: midnight, or the end of a gap that swallows it. The moment is
+    // never stored, so its year in UTC may fall outside the years the store keeps.
     const QDateTime moment = day.startOfDay(Qt::LocalTime).toUTC();
-    if (!moment.isValid() || moment.date().year() < 1 || moment.date().year() > 9999)
+    if (!moment.isValid())
         return std::nullopt;
     return moment;
 }
@@ -189,7 +191,7 @@ CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<C
 {
     RowCheck check;
     check.categories = categories;
-    // The first category of each label, as the Part's first-match search would find it.
+    // The first category of each label: a row joins the earliest category that bears its label.
     QHash<QString, qsizetype> categoryByLabel;
     categoryByLabel.reserve(categories.size());
     for (qsizetype k = 0; k < categories.size(); ++k) {
@@ -217,7 +219,8 @@ CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<C
             check.messages.append(linePrefix + QStringLiteral(": Label cannot be empty"));
             continue;
         }
-        const ResolvedLink resolved = LinkAddress::resolveLink(address);
+        // An empty address would resolve to the bare "https://".
+        const ResolvedLink resolved = address.isEmpty() ? ResolvedLink{} : LinkAddress::resolveLink(address);
         if (resolved.type == LinkType::unknown || !resolved.url) {
             check.messages.append(linePrefix + QStringLiteral(": Invalid URL format"));
             continue;

@@ -51,12 +51,11 @@ public:
     // white space and line breaks; the last field is always appended.
     static QStringList parseLine(const QString &line);
 
-    // The creation date "dd/MM/yyyy" as a date formatter of the user's locale and time zone reads
-    // it: the whole field, digits not counted ("1/2/2024"), impossible dates refused, the moment
-    // being the start of that day in local time. Years of exactly two digits fall in the century
-    // window that starts 80 years before today's year ("24" is 2024); other years are taken as
-    // written. Refused when the moment in UTC falls outside the years 1 to 9999, which the store
-    // cannot keep.
+    // The creation date "dd/MM/yyyy" read in the user's time zone: the whole field, digits not
+    // counted ("1/2/2024"), years 1 to 9999, impossible dates refused, the moment being the start
+    // of that day in local time. Years of exactly two digits fall in the century window that
+    // starts 80 years before today's year ("24" is 2024); other years are taken as written. The
+    // date is only checked, never stored: its moment may lie in any year in UTC.
     static std::optional<QDateTime> parseDate(const QString &field, const QDate &today = QDate::currentDate());
     // The two halves of parseDate: the day the field names, and the moment that day starts.
     static std::optional<QDate> parseDay(const QString &field, const QDate &today);
@@ -72,7 +71,7 @@ public:
     };
     static RowCheck checkRows(const QStringList &lines, const QList<CategoryItem> &categories);
 
-    // Steps 4 to 10 of importCSV on the text of a file; all rows or none.
+    // The import of a file's text: split, header checked, every row checked; all rows or none.
     static CsvImportResult importText(const QString &text, const QList<CategoryItem> &categories);
     // readText, then importText.
     static CsvImportResult importFile(const QString &path, const QList<CategoryItem> &categories);

@@ -11,19 +11,38 @@ DatabaseQueue::DatabaseQueue(const QString &path)
     m_db->setBusyTimeout(5000);
 }
 
+namespace {
+// The queue whose access runs on this thread, if any: the one whose kept statements may be used.
+thread_local DatabaseQueue *accessingQueue = nullptr;
+}
+
 DatabaseQueue::Access::Access(DatabaseQueue &queue)
     : m_queue(queue)
+    , m_outer(accessingQueue)
 {
     Q_ASSERT_X(m_queue.m_owner.load() != std::this_thread::get_id(), "DatabaseQueue",
                "an access was started from inside another access");
     m_queue.m_mutex.lock();
     m_queue.m_owner = std::this_thread::get_id();
+    accessingQueue = &m_queue;
 }
 
 DatabaseQueue::Access::~Access()
 {
+    accessingQueue = m_outer;
     m_queue.m_owner = std::thread::id();
     m_queue.m_mutex.unlock();
+}
+
+SQLite::Statement *DatabaseQueue::keptStatement(SQLite::Database &db, const char *sql)
+{
+    DatabaseQueue *queue = accessingQueue;
+    if (!queue || queue->m_db.get() != &db)
+        return nullptr;
+    std::unique_ptr<SQLite::Statement> &kept = queue->m_keptStatements[sql];
+    if (!kept)
+        kept = std::make_unique<SQLite::Statement>(db, sql);
+    return kept.get();
 }
 
 DatabaseQueue::PragmaScope::PragmaScope(SQLite::Database &db, const char *set, const char *reset)

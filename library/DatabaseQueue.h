@@ -1,14 +1,20 @@
 #pragma once
 
+#include "platform/Console.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 // The one serial path to the database file: one connection, one access at a time, each
 // access a transaction. Steps get the connection and may throw; the error reaches the caller
@@ -34,6 +40,21 @@ public:
     {
         Access access(*this);
         return transaction(*m_db, "BEGIN IMMEDIATE", step);
+    }
+
+    // write(step) for callers that report rather than throw: a failure is printed as one line,
+    // failurePrefix directly followed by the error's description. True when the step was
+    // committed.
+    template<typename Step>
+    bool tryWrite(const char *failurePrefix, Step &&step)
+    {
+        try {
+            write(std::forward<Step>(step));
+        } catch (const std::exception &error) {
+            Console::printFailure(failurePrefix, error);
+            return false;
+        }
+        return true;
     }
 
     // Runs without a transaction of its own; for the migrator, which manages its own.
@@ -65,6 +86,13 @@ public:
         }
     }
 
+    // A statement that steps run again and again (an import inserts each link in a write of its
+    // own), prepared once and kept while the connection is open. Kept statements exist only for
+    // the connection whose access runs on this thread: for any other, and outside an access,
+    // this gives nullptr and the caller prepares the statement itself. The caller resets it after
+    // each use, so that none stays active between accesses.
+    static SQLite::Statement *keptStatement(SQLite::Database &db, const char *sql);
+
     // Sets a connection pragma for its lifetime. SQLite ignores query_only and foreign_keys
     // changes inside a transaction, so these bracket one.
     class PragmaScope
@@ -89,11 +117,14 @@ private:
 
     private:
         DatabaseQueue &m_queue;
+        DatabaseQueue *m_outer;
     };
 
     static void rollback(SQLite::Database &db) noexcept;
 
     std::unique_ptr<SQLite::Database> m_db;
+    // Declared after the connection, so that the statements are finalised before it closes.
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_keptStatements;
     std::mutex m_mutex;
     // The thread inside an access: a nested access on it would wait for itself for ever.
     std::atomic<std::thread::id> m_owner;

@@ -57,6 +57,17 @@ void DatabaseService::setupDatabase()
         throw DatabaseSetupError("the folder " + folder.toStdString() + " cannot be created");
     try {
         auto queue = std::make_unique<DatabaseQueue>(m_path);
+        queue->unmanaged([](SQLite::Database &db) {
+            // Write-ahead logging: a commit appends its pages to the log instead of copying them
+            // to a rollback journal first, and with synchronous=NORMAL it waits for no flush to
+            // disk. Every commit stays atomic and survives the program being killed; only a loss
+            // of power can take back the last ones. An import writes each link in a transaction
+            // of its own, which this makes cheap. The mode is kept in the file, so an older file
+            // is converted here; a file system without the shared memory it needs keeps the
+            // journal it has.
+            db.execAndGet("PRAGMA journal_mode = WAL");
+            db.exec("PRAGMA synchronous = NORMAL");
+        });
         queue->write([](SQLite::Database &db) {
             db.exec("CREATE TABLE IF NOT EXISTS categoryItem (id TEXT PRIMARY KEY, label TEXT, color TEXT)");
             db.exec("CREATE TABLE IF NOT EXISTS linkItem (id TEXT PRIMARY KEY, label TEXT, url TEXT, "

@@ -17,10 +17,16 @@ bool isWebScheme(const UrlReference &url)
 bool hasLocalHost(const UrlReference &url)
 {
     const std::optional<QString> host = url.host();
-    return !host || host->compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return !host || host->trimmed().isEmpty() || host->compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
-// FileManager.fileExists(atPath:): any item, following links; false for the empty path.
+bool containsPrefix(const QString &text, QLatin1String prefix)
+{
+    return text.contains(prefix, Qt::CaseInsensitive);
+}
+
+// Whether an item (file or folder) is at the path, following symbolic links; false for the
+// empty path.
 bool itemExists(const QString &path)
 {
     return !path.isEmpty() && !path.contains(QChar(u'\0')) && QFileInfo::exists(path);
@@ -35,7 +41,8 @@ bool LinkAddress::namesExistingItem(const UrlReference &candidate)
 
 bool LinkAddress::isValidURL(const QString &text)
 {
-    // QString::trimmed removes exactly whitespacesAndNewlines: Zs, Zl, Zp, U+0009-U+000D, U+0085.
+    // Blanks and line breaks around the text: QString::trimmed drops Zs, Zl, Zp,
+    // U+0009-U+000D and U+0085.
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
@@ -53,14 +60,15 @@ bool LinkAddress::isValidURL(const QString &text)
 
 ResolvedLink LinkAddress::resolveLink(const QString &text)
 {
-    const QString fileText = text.contains(QLatin1String("file://")) ? text : QStringLiteral("file://") + text;
+    const QString fileText = containsPrefix(text, QLatin1String("file://")) ? text : QStringLiteral("file://") + text;
     std::optional<UrlReference> file = UrlReference::parse(fileText);
     if (!file)
         return {};
     if (namesExistingItem(*file))
         return {std::move(file), LinkType::file};
 
-    const bool keepsText = text.contains(QLatin1String("https://")) || text.contains(QLatin1String(furtherWebPrefix));
+    const bool keepsText =
+        containsPrefix(text, QLatin1String("https://")) || containsPrefix(text, QLatin1String(furtherWebPrefix));
     std::optional<UrlReference> web = UrlReference::parse(keepsText ? text : QStringLiteral("https://") + text);
     if (!web || !web->hasScheme() || !isWebScheme(*web))
         return {};

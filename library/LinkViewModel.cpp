@@ -10,7 +10,6 @@
 #include "platform/UsageEvents.h"
 
 #include <QHash>
-#include <QUrl>
 
 const char *const LinkViewModel::joinedQuery =
     "    SELECT linkItem.id AS id, linkItem.label AS label, \n"
@@ -59,11 +58,16 @@ void LinkViewModel::setSelectedURL(const QString &url)
 
 void LinkViewModel::fetchLinks()
 {
-    QList<LinkItem> links;
+    struct Read
+    {
+        QList<LinkItem> links;
+        int leftOut = 0;
+    };
+    Read read;
     try {
-        links = m_dbQueue->read([](SQLite::Database &db) {
+        read = m_dbQueue->read([](SQLite::Database &db) {
             SQLite::Statement row(db, joinedQuery);
-            QList<LinkItem> result;
+            Read result;
             const RecordAccess::LinkColumns linkColumns = RecordAccess::linkColumns(row);
             const int labelColumn = row.getColumnIndex("category_label");
             const int colorColumn = row.getColumnIndex("category_color");
@@ -79,16 +83,22 @@ void LinkViewModel::fetchLinks()
             // form are shared: text ids that differ in case give one UUID but join different rows.
             QHash<QUuid, std::optional<CategoryItem>> shared;
             while (row.executeStep()) {
-                LinkItem link = RecordAccess::readLink(row, linkColumns);
-                if (row.getColumn(linkColumns.categoryId).isBlob()) {
-                    auto known = shared.constFind(link.categoryId);
-                    if (known == shared.cend())
-                        known = shared.insert(link.categoryId, joinedCategory(link.categoryId));
-                    link.category = *known;
-                } else {
-                    link.category = joinedCategory(link.categoryId);
+                // Tovik never writes such a row. Leaving it out keeps every other link on screen,
+                // where failing the whole read would show an empty library.
+                std::optional<LinkItem> link = RecordAccess::readableLink(row, linkColumns);
+                if (!link) {
+                    ++result.leftOut;
+                    continue;
                 }
-                result.append(std::move(link));
+                if (row.getColumn(linkColumns.categoryId).isBlob()) {
+                    auto known = shared.constFind(link->categoryId);
+                    if (known == shared.cend())
+                        known = shared.insert(link->categoryId, joinedCategory(link->categoryId));
+                    link->category = *known;
+                } else {
+                    link->category = joinedCategory(link->categoryId);
+                }
+                result.links.append(std::move(*link));
             }
             return result;
         });
@@ -96,7 +106,9 @@ void LinkViewModel::fetchLinks()
         Console::printFailure("Error fetching links with categories: ", error);
         return;
     }
-    m_links = std::move(links);
+    if (read.leftOut > 0)
+        Console::printLine(QStringLiteral("Links left out because they could not be read: %1").arg(read.leftOut));
+    m_links = std::move(read.links);
     emit linksChanged();
 }
 
@@ -105,17 +117,19 @@ void LinkViewModel::refreshLinks()
     fetchLinks();
 }
 
+bool LinkViewModel::writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step)
+{
+    if (!m_dbQueue->tryWrite(failurePrefix, step))
+        return false;
+    fetchLinks();
+    return true;
+}
+
 bool LinkViewModel::addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category)
 {
     UsageEvents::log(QStringLiteral("add_link_button_tapped"));
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) { insertLink(db, category, label, url); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error adding link item: ", error);
-        return false;
-    }
-    fetchLinks();
-    return true;
+    return writeAndFetch("Error adding link item: ",
+                         [&](SQLite::Database &db) { insertLink(db, category, label, url); });
 }
 
 void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category,
@@ -143,15 +157,9 @@ void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<Categor
 
 void LinkViewModel::updateLinkCategory(const QUuid &linkId, const QUuid &categoryId)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) {
-            RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
-        });
-    } catch (const std::exception &error) {
-        Console::printFailure("Failed to update category: ", error);
-        return;
-    }
-    fetchLinks();
+    writeAndFetch("Failed to update category: ", [&](SQLite::Database &db) {
+        RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
+    });
 }
 
 void LinkViewModel::updateLinkLabel(SQLite::Database &db, const QString &label, const QUuid &linkId)
@@ -166,13 +174,8 @@ void LinkViewModel::updateLinkURL(SQLite::Database &db, const QString &url, cons
 
 void LinkViewModel::removeLink(const QUuid &linkId)
 {
-    try {
-        m_dbQueue->write([&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
-    } catch (const std::exception &error) {
-        Console::printFailure("Error removing link item: ", error);
-        return;
-    }
-    fetchLinks();
+    writeAndFetch("Error removing link item: ",
+                  [&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
 }
 
 bool LinkViewModel::isValidURL(const QString &text) const
@@ -201,7 +204,7 @@ void LinkViewModel::openLink(const QString &text)
     if (resolved.type == LinkType::file)
         m_opener->revealFile(resolved.url->path());
     else if (resolved.type == LinkType::url)
-        m_opener->openUrl(resolved.url->toQUrl());
+        m_opener->openUrl(resolved.url->absoluteString());
 }
 
 void LinkViewModel::exportCSV(const QList<LinkItem> &links)

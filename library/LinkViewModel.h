@@ -49,6 +49,11 @@ public:
     void updateLinkCategory(const QUuid &linkId, const QUuid &categoryId);
     void removeLink(const QUuid &linkId);
 
+    // Runs step in one write on dbQueue(). A failure is printed as failurePrefix directly
+    // followed by the error's description; a success re-reads the links. True when the step was
+    // committed (the list has then been re-read).
+    bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
+
     // Statement steps, run inside a write on dbQueue(); they throw the database's error.
     static void insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category, const QString &label,
                            const QString &url);

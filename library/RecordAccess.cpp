@@ -1,10 +1,22 @@
 #include "library/RecordAccess.h"
 
+#include "library/DatabaseQueue.h"
+
+#include <QScopeGuard>
+
 void RecordAccess::execute(SQLite::Database &db, const char *sql, std::initializer_list<StoredValue::Argument> arguments)
 {
-    SQLite::Statement statement(db, sql);
-    StoredValue::bindAll(statement, arguments);
-    statement.exec();
+    SQLite::Statement *kept = DatabaseQueue::keptStatement(db, sql);
+    if (!kept) {
+        SQLite::Statement statement(db, sql);
+        StoredValue::bindAll(statement, arguments);
+        statement.exec();
+        return;
+    }
+    const auto reset = qScopeGuard([kept] { kept->tryReset(); });
+    kept->clearBindings();
+    StoredValue::bindAll(*kept, arguments);
+    kept->exec();
 }
 
 void RecordAccess::insert(SQLite::Database &db, const CategoryItem &item)
@@ -49,6 +61,18 @@ LinkItem RecordAccess::readLink(SQLite::Statement &row, const LinkColumns &colum
             StoredValue::readUuid(row.getColumn(columns.categoryId)),
             StoredValue::readDate(row.getColumn(columns.createdAt)),
             std::nullopt};
+}
+
+std::optional<LinkItem> RecordAccess::readableLink(SQLite::Statement &row, const LinkColumns &columns)
+{
+    const std::optional<QUuid> id = StoredValue::uuidIn(row.getColumn(columns.id));
+    std::optional<QString> label = StoredValue::textIn(row.getColumn(columns.label));
+    std::optional<QString> url = StoredValue::textIn(row.getColumn(columns.url));
+    const std::optional<QUuid> categoryId = StoredValue::uuidIn(row.getColumn(columns.categoryId));
+    std::optional<QDateTime> createdAt = StoredValue::dateIn(row.getColumn(columns.createdAt));
+    if (!id || !label || !url || !categoryId || !createdAt)
+        return std::nullopt;
+    return LinkItem{*id, std::move(*label), std::move(*url), *categoryId, std::move(*createdAt), std::nullopt};
 }
 
 QList<CategoryItem> RecordAccess::fetchAllCategories(SQLite::Database &db)

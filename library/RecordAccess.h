@@ -43,4 +43,6 @@ public:
     // Throws SQLite::Exception when the statement lacks one of the columns.
     static LinkColumns linkColumns(const SQLite::Statement &statement);
     static LinkItem readLink(SQLite::Statement &row, const LinkColumns &columns);
+    // The same without throwing: none when any of the five values cannot be read.
+    static std::optional<LinkItem> readableLink(SQLite::Statement &row, const LinkColumns &columns);
 };

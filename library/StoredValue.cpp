@@ -75,22 +75,34 @@ std::optional<QUuid> StoredValue::parseUuid(QStringView text)
     return QUuid::fromString(text);
 }
 
-QUuid StoredValue::readUuid(const SQLite::Column &column)
+std::optional<QUuid> StoredValue::uuidIn(const SQLite::Column &column)
 {
     if (column.isBlob() && column.getBytes() == 16)
         return QUuid::fromRfc4122(QByteArrayView(static_cast<const char *>(column.getBlob()), 16));
-    if (column.isText() && column.getBytes() == 36) {
-        if (const std::optional<QUuid> id = parseUuid(QString::fromLatin1(column.getText(), 36)))
-            return *id;
-    }
+    if (column.isText() && column.getBytes() == 36)
+        return parseUuid(QString::fromLatin1(column.getText(), 36));
+    return std::nullopt;
+}
+
+std::optional<QString> StoredValue::textIn(const SQLite::Column &column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return QString::fromUtf8(column.getText(), column.getBytes());
+}
+
+QUuid StoredValue::readUuid(const SQLite::Column &column)
+{
+    if (const std::optional<QUuid> id = uuidIn(column))
+        return *id;
     failRead(column, "a UUID");
 }
 
 QString StoredValue::readText(const SQLite::Column &column)
 {
-    if (column.isNull())
-        failRead(column, "text");
-    return QString::fromUtf8(column.getText(), column.getBytes());
+    if (std::optional<QString> text = textIn(column))
+        return std::move(*text);
+    failRead(column, "text");
 }
 
 QString StoredValue::dateText(const QDateTime &moment)
@@ -143,7 +155,7 @@ QDateTime StoredValue::parseDateText(const char *p, int n)
     return QDateTime(date, time, Qt::UTC);
 }
 
-QDateTime StoredValue::readDate(const SQLite::Column &column)
+std::optional<QDateTime> StoredValue::dateIn(const SQLite::Column &column)
 {
     switch (column.getType()) {
     case SQLITE_TEXT: {
@@ -168,5 +180,12 @@ QDateTime StoredValue::readDate(const SQLite::Column &column)
     default:
         break;
     }
+    return std::nullopt;
+}
+
+QDateTime StoredValue::readDate(const SQLite::Column &column)
+{
+    if (std::optional<QDateTime> moment = dateIn(column))
+        return std::move(*moment);
     failRead(column, "a date");
 }

@@ -23,7 +23,11 @@ public:
     static void bind(SQLite::Statement &statement, int index, const Argument &value);
     static void bindAll(SQLite::Statement &statement, std::initializer_list<Argument> arguments);
 
-    // Reading throws SQLite::Exception when the column holds no value of the expected form.
+    // Reading: none when the column holds no value of the expected form.
+    static std::optional<QUuid> uuidIn(const SQLite::Column &column);
+    static std::optional<QString> textIn(const SQLite::Column &column);
+    static std::optional<QDateTime> dateIn(const SQLite::Column &column);
+    // The same, throwing SQLite::Exception that names the column.
     static QUuid readUuid(const SQLite::Column &column);
     static QString readText(const SQLite::Column &column);
     static QDateTime readDate(const SQLite::Column &column);

@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 
-// The parts of a reference whose characters are checked, each with its own allowed set.
-enum class Part { userinfo, host, path, query };
+// The components of a reference whose characters are checked, each with its own allowed set.
+enum class Component { userinfo, host, path, query };
 
 bool isAsciiAlpha(char16_t c)
 {
@@ -39,18 +40,18 @@ bool isUnreservedOrSubDelim(char16_t c)
 
 // RFC 3986: userinfo adds ":"; reg-name nothing; path (pchar and "/") adds ":", "@", "/";
 // query and fragment add "?" to that.
-bool isAllowed(char16_t c, Part part)
+bool isAllowed(char16_t c, Component component)
 {
     if (isUnreservedOrSubDelim(c))
         return true;
-    switch (part) {
-    case Part::userinfo:
+    switch (component) {
+    case Component::userinfo:
         return c == u':';
-    case Part::host:
+    case Component::host:
         return false;
-    case Part::path:
+    case Component::path:
         return c == u':' || c == u'@' || c == u'/';
-    case Part::query:
+    case Component::query:
         return c == u':' || c == u'@' || c == u'/' || c == u'?';
     }
     return false;
@@ -64,10 +65,10 @@ void appendByte(QString &out, uchar byte)
     out += QLatin1Char(hex[byte & 0xF]);
 }
 
-// Appends part with every character that the part may not contain percent-encoded as UTF-8.
+// Appends part with every character that its component may not contain percent-encoded as UTF-8.
 // An escape that is already valid ("%" and two hex digits) stays as written; a lone "%" is
 // encoded. A lone surrogate is encoded as U+FFFD.
-void appendEncoded(QString &out, QStringView part, Part kind)
+void appendEncoded(QString &out, QStringView part, Component kind)
 {
     const qsizetype n = part.size();
     for (qsizetype i = 0; i < n;) {
@@ -185,7 +186,7 @@ std::optional<UrlReference> UrlReference::parse(const QString &text)
 
         const qsizetype at = authority.lastIndexOf(u'@');
         if (at >= 0) {
-            appendEncoded(out, authority.first(at), Part::userinfo);
+            appendEncoded(out, authority.first(at), Component::userinfo);
             out += QLatin1Char('@');
         }
         const QStringView hostAndPort = authority.sliced(at + 1);
@@ -210,7 +211,7 @@ std::optional<UrlReference> UrlReference::parse(const QString &text)
             host = colon < 0 ? hostAndPort : hostAndPort.first(colon);
             if (colon >= 0)
                 port = hostAndPort.sliced(colon + 1);
-            appendEncoded(reference.m_encodedHost, host, Part::host);
+            appendEncoded(reference.m_encodedHost, host, Component::host);
         }
         if (port && !isAllDigits(*port))
             return std::nullopt;
@@ -224,7 +225,7 @@ std::optional<UrlReference> UrlReference::parse(const QString &text)
     qsizetype pathEnd = i;
     while (pathEnd < all.size() && all[pathEnd] != u'?' && all[pathEnd] != u'#')
         ++pathEnd;
-    appendEncoded(reference.m_encodedPath, all.sliced(i, pathEnd - i), Part::path);
+    appendEncoded(reference.m_encodedPath, all.sliced(i, pathEnd - i), Component::path);
     out += reference.m_encodedPath;
     i = pathEnd;
 
@@ -233,13 +234,13 @@ std::optional<UrlReference> UrlReference::parse(const QString &text)
         while (queryEnd < all.size() && all[queryEnd] != u'#')
             ++queryEnd;
         out += QLatin1Char('?');
-        appendEncoded(out, all.sliced(i + 1, queryEnd - i - 1), Part::query);
+        appendEncoded(out, all.sliced(i + 1, queryEnd - i - 1), Component::query);
         i = queryEnd;
     }
     if (i < all.size()) {
         // The fragment: everything after the first "#"; a later "#" is encoded.
         out += QLatin1Char('#');
-        appendEncoded(out, all.sliced(i + 1), Part::query);
+        appendEncoded(out, all.sliced(i + 1), Component::query);
     }
 
     reference.m_absolute = std::move(out);
@@ -259,9 +260,4 @@ QString UrlReference::path() const
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
-}
-
-QUrl UrlReference::toQUrl() const
-{
-    return QUrl(m_absolute, QUrl::TolerantMode);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
-// A text read as a URL reference the way the other platform's URL(string:) reads it, which
-// the address rules stand on: RFC 3986 reference parsing after percent-encoding
-// the characters that a URL may not contain. Unlike QUrl it keeps the text as written: the
+// A text read as an RFC 3986 URL reference after percent-encoding the characters that a URL may
+// not contain; the address rules stand on it. Unlike QUrl it keeps the text as written: the
 // scheme and host keep their case, "%41" stays "%41", an empty port stays, no IDNA is applied,
 // and a host that is a valid RFC 3986 reg-name (say "exa%20mple.com" or "a!b") is accepted.
 class UrlReference
@@ -22,16 +20,14 @@ public:
     // As written; empty when there is none.
     const QString &scheme() const { return m_scheme; }
     // The host with its escapes decoded; none when the reference has no authority or an empty
-    // host (as the other platform reports "file:///x" and "https:///x").
+    // host ("file:///x" and "https:///x" have none).
     std::optional<QString> host() const;
-    // The path with its escapes decoded and one trailing slash dropped (except for "/"), as
-    // URL.path gives it; empty when the escapes do not decode to UTF-8.
+    // The path with its escapes decoded and one trailing slash dropped (except for "/"), as a
+    // file system path; empty when the escapes do not decode to UTF-8.
     QString path() const;
     // The whole reference: the text as written, with only the characters a URL may not contain
     // percent-encoded (as UTF-8, upper-case hex).
     const QString &absoluteString() const { return m_absolute; }
-    // For handing to Qt's openers; Qt normalises its own copy.
-    QUrl toQUrl() const;
 
 private:
     QString m_absolute;

@@ -1,5 +1,7 @@
 #include "platform/GlobalMouseMonitor.h"
 
+#include "platform/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,14 +25,11 @@ constexpr std::uint32_t dragEvents = buttonEvents | XCB_INPUT_XI_EVENT_MASK_RAW_
 GlobalMouseMonitor::GlobalMouseMonitor(QObject *parent)
     : QObject(parent)
 {
-    Q_ASSERT(qGuiApp);
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t *connection = X11Connection::qt();
+    if (!connection)
         return;
-    xcb_connection_t *connection = x11->connection();
-
-    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_input_id);
-    if (!extension || !extension->present)
+    const xcb_query_extension_reply_t *extension = X11Connection::extension(connection, &xcb_input_id);
+    if (!extension)
         return;
     // Asking for the version Qt negotiated is harmless, and tells whether the server has 2.1:
     // before it, raw events stop while another client grabs the pointer, as every drag does.
@@ -106,9 +105,13 @@ void GlobalMouseMonitor::handleButton(std::uint32_t physicalButton, bool pressed
         if (m_leftDown)
             return;
         m_leftDown = true;
+        // The server answers this by the input region of our windows: one that lets input
+        // through does not count.
         m_skippingGesture = QGuiApplication::topLevelAt(QCursor::pos()) != nullptr;
-        if (!m_skippingGesture)
+        if (!m_skippingGesture) {
             select(dragEvents);
+            emit leftMouseDown();
+        }
         return;
     }
     const bool skipped = m_skippingGesture;

@@ -29,6 +29,8 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 signals:
+    // The left button went down over another program: a gesture begins.
+    void leftMouseDown();
     // The pointer moved with the left button down, in a gesture that began in another program.
     void leftMouseDragged();
     // The left button went up, unless its gesture began over one of our windows.

@@ -4,10 +4,16 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 
-void DesktopLinkOpener::openUrl(const QUrl &url)
+void DesktopLinkOpener::openUrl(const QString &address)
 {
-    QDesktopServices::openUrl(url);
+    const QUrl url(address, QUrl::TolerantMode);
+    if (url.isValid() && QDesktopServices::openUrl(url))
+        return;
+    // Started without a shell: the address reaches xdg-open as one argument.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {address});
 }
 
 void DesktopLinkOpener::revealFile(const QString &path)

@@ -44,12 +44,16 @@ void DragDropViewModel::handleDrop(const QMimeData *mimeData, LinkViewModel *lin
 
 QStringList DragDropViewModel::urlTexts(const QMimeData *mimeData)
 {
-    QStringList urls;
     if (!mimeData)
-        return urls;
+        return {};
+    return urlTexts(mimeData->data(QStringLiteral("text/uri-list")));
+}
+
+QStringList DragDropViewModel::urlTexts(const QByteArray &uriList)
+{
+    QStringList urls;
     // RFC 2483: one URL per CRLF-terminated line, lines starting with '#' are comments.
-    const QByteArray list = mimeData->data(QStringLiteral("text/uri-list"));
-    for (const QByteArray &line : list.split('\n')) {
+    for (const QByteArray &line : uriList.split('\n')) {
         const QByteArray url = line.trimmed();
         if (!url.isEmpty() && !url.startsWith('#'))
             urls.append(QString::fromUtf8(url));

@@ -35,6 +35,8 @@ public:
     // The URLs of a drag as their text/uri-list lines carry them, without comments. QUrl is
     // not used: it would rewrite them (lower-cased host, decoded escapes).
     static QStringList urlTexts(const QMimeData *mimeData);
+    // The same from the text/uri-list bytes themselves.
+    static QStringList urlTexts(const QByteArray &uriList);
 
 signals:
     void isDraggingChanged();

@@ -2,6 +2,8 @@
 
 #include "shell/DragView.h"
 
+#include <QWindow>
+
 DragPanel::DragPanel()
     : FloatingPanel(panelSize)
     , m_dragView(new DragView(this))
@@ -14,7 +16,18 @@ void DragPanel::setOrigin(const std::optional<QPoint> &origin)
     m_origin = origin;
     if (!origin)
         return;
+    setTransparentForInput(false);
     move(*origin);
-    if (!isVisible())
-        m_dragView->captureBackdrop();
+}
+
+void DragPanel::letInputThrough()
+{
+    setTransparentForInput(true);
+}
+
+void DragPanel::setTransparentForInput(bool transparent)
+{
+    // On the native window only: changing the widget's flags would hide and recreate it.
+    if (QWindow *window = windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, transparent);
 }

@@ -1,14 +1,11 @@
 #include "shell/DragView.h"
 
-#include "platform/DesktopCompositor.h"
 #include "platform/NotificationCenter.h"
 #include "shell/DragDropViewModel.h"
 
 #include <QDragEnterEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QUrl>
 
 DragView::DragView(QWidget *parent)
@@ -29,27 +26,22 @@ LinkType DragView::linkType(const QString &url)
     return webAddress.match(url).hasMatch() ? LinkType::url : LinkType::unknown;
 }
 
-void DragView::captureBackdrop()
+bool DragView::noticeDraggedUrls(const QStringList &urls)
 {
-    m_backdrop = QPixmap();
-    if (DesktopCompositor::isRunning())
-        return;
-    const QRect area(mapToGlobal(QPoint(0, 0)), size());
-    QScreen *screen = QGuiApplication::screenAt(area.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QPoint onScreen = area.topLeft() - screen->geometry().topLeft();
-    m_backdrop = screen->grabWindow(0, onScreen.x(), onScreen.y(), area.width(), area.height());
+    if (urls.isEmpty())
+        return false;
+    const LinkType type = linkType(urls.last());
+    if (type != LinkType::file && type != LinkType::url)
+        return false;
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(DragDropViewModel::dragDidStartNotification));
+    return true;
 }
 
 void DragView::paintEvent(QPaintEvent *)
 {
+    // Not fully transparent, so that the window is surely there for the drag to enter; a
+    // compositor blends it away.
     QPainter painter(this);
-    if (!m_backdrop.isNull()) {
-        painter.drawPixmap(rect(), m_backdrop);
-        return;
-    }
-    // Not fully transparent, so that the window is surely there for the drag to enter.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), QColor(255, 255, 255, 1));
 }
@@ -58,10 +50,5 @@ void DragView::dragEnterEvent(QDragEnterEvent *event)
 {
     // Refusing the enter keeps every drop off the sensor.
     event->ignore();
-    const QStringList urls = DragDropViewModel::urlTexts(event->mimeData());
-    if (urls.isEmpty())
-        return;
-    const LinkType type = linkType(urls.last());
-    if (type == LinkType::file || type == LinkType::url)
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(DragDropViewModel::dragDidStartNotification));
+    noticeDraggedUrls(DragDropViewModel::urlTexts(event->mimeData()));
 }

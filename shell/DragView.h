@@ -2,8 +2,8 @@
 
 #include "library/LinkType.h"
 
-#include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // The drag watch's sensor: nearly invisible, it learns what a drag from another program
@@ -19,14 +19,11 @@ public:
     // file for a file URL, url when the whole text looks like a web address, else unknown.
     static LinkType linkType(const QString &url);
 
-    // Without a compositor a translucent window shows as a black box: the view then paints
-    // what the screen shows beneath it now. Call while the panel is hidden.
-    void captureBackdrop();
+    // Posts "DragDidStartNotification" when the last of a drag's URLs is a file or a web
+    // address, and says whether it did. Also used where a drag is read without the sensor.
+    static bool noticeDraggedUrls(const QStringList &urls);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
-
-private:
-    QPixmap m_backdrop;
 };

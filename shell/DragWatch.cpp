@@ -1,18 +1,27 @@
 #include "shell/DragWatch.h"
 
+#include "platform/DesktopCompositor.h"
+#include "platform/DragSelectionWatch.h"
 #include "platform/GlobalMouseMonitor.h"
 #include "shell/DragDropViewModel.h"
 #include "shell/DragPanel.h"
+#include "shell/DragView.h"
 #include "shell/DropPanel.h"
 
 #include <QCursor>
 #include <QTimer>
 
-DragWatch::DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent)
+DragWatch::DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent, Schedule schedule)
     : QObject(parent)
     , m_dragPanel(dragPanel)
     , m_dropPanel(dropPanel)
+    , m_schedule(std::move(schedule))
 {
+    if (!m_schedule) {
+        m_schedule = [this](std::chrono::milliseconds delay, std::function<void()> work) {
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(work));
+        };
+    }
 }
 
 bool DragWatch::setupMouseMonitors()
@@ -21,14 +30,35 @@ bool DragWatch::setupMouseMonitors()
     m_mouseMonitor = new GlobalMouseMonitor(this);
     if (!m_mouseMonitor->available())
         return false;
+    connect(m_mouseMonitor, &GlobalMouseMonitor::leftMouseDown, this, &DragWatch::handleGlobalMouseDown);
     connect(m_mouseMonitor, &GlobalMouseMonitor::leftMouseDragged, this, &DragWatch::handleGlobalMouseDragged);
     connect(m_mouseMonitor, &GlobalMouseMonitor::leftMouseUp, this, &DragWatch::handleGlobalMouseUp);
+    m_selectionWatch = new DragSelectionWatch(this);
+    connect(m_selectionWatch, &DragSelectionWatch::ownerChanged, this, &DragWatch::handleDragSelectionOwned);
+    connect(m_selectionWatch, &DragSelectionWatch::uriListRead, this, &DragWatch::handleDraggedUriList);
     return true;
+}
+
+DragWatch::Sensing DragWatch::sensing()
+{
+    if (m_sensing == Sensing::undecided) {
+        const bool bySelection = m_selectionWatch && m_selectionWatch->available() && !DesktopCompositor::isRunning();
+        m_sensing = bySelection ? Sensing::selection : Sensing::sensor;
+    }
+    return m_sensing;
+}
+
+void DragWatch::handleGlobalMouseDown()
+{
+    // A source may take the drag selection before its first motion reaches us.
+    m_gestureUnderWay = true;
+    m_sensing = Sensing::undecided;
 }
 
 void DragWatch::handleGlobalMouseDragged()
 {
-    if (!m_dragPanel)
+    m_gestureUnderWay = true;
+    if (sensing() != Sensing::sensor || !m_dragPanel)
         return;
     // Placed once per gesture, centred where the pointer is at its first dragged event.
     if (!m_dragPanel->origin()) {
@@ -52,10 +82,35 @@ void DragWatch::orderSensorFront()
     m_dragPanel->raise();
 }
 
+void DragWatch::handleDragSelectionOwned(std::uint32_t timestamp)
+{
+    // Drags begun outside a gesture we follow (from our own windows, say) are not ours.
+    if (!m_gestureUnderWay || sensing() != Sensing::selection)
+        return;
+    m_selectionWatch->readUriList(timestamp);
+}
+
+void DragWatch::handleDraggedUriList(const QByteArray &uriList)
+{
+    if (!m_gestureUnderWay || m_sensing != Sensing::selection)
+        return;
+    DragView::noticeDraggedUrls(DragDropViewModel::urlTexts(uriList));
+}
+
 void DragWatch::handleGlobalMouseUp()
 {
+    m_gestureUnderWay = false;
+    m_sensing = Sensing::undecided;
+    // A read still under way belongs to a drag that has ended.
+    if (m_selectionWatch)
+        m_selectionWatch->cancelRead();
+    if (m_dragPanel)
+        m_dragPanel->letInputThrough();
     // Every mouse-up has its own hide; none is cancelled or moved.
-    QTimer::singleShot(hideDelayMs, this, &DragWatch::hideDragAndDropPanels);
+    m_schedule(std::chrono::milliseconds(hideDelayMs), [watch = QPointer<DragWatch>(this)] {
+        if (watch)
+            watch->hideDragAndDropPanels();
+    });
 }
 
 void DragWatch::hideDragAndDropPanels()

@@ -187,16 +187,34 @@ void DropView::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
         return;
     }
-    // A move would let some file managers delete the source.
-    event->setDropAction(Qt::CopyAction);
+    // A drag carrying URLs is followed wherever it enters, the margin included: only then do
+    // its moves reach the zone, and they say where a drop may land.
+    answerDrag(event);
     event->accept();
-    setTargeted(true);
 }
 
 void DropView::dragMoveEvent(QDragMoveEvent *event)
 {
+    answerDrag(event);
+}
+
+void DropView::answerDrag(QDragMoveEvent *event)
+{
+    const bool taken = event->mimeData()->hasUrls() && inZone(event->position());
+    setTargeted(taken);
+    if (!taken) {
+        event->ignore();
+        return;
+    }
+    // A move would let some file managers delete the source.
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+bool DropView::inZone(const QPointF &position) const
+{
+    // The card at its full size; the panel's margin around it takes nothing.
+    return zonePath(zoneRect()).contains(position);
 }
 
 void DropView::dragLeaveEvent(QDragLeaveEvent *)
@@ -207,6 +225,10 @@ void DropView::dragLeaveEvent(QDragLeaveEvent *)
 void DropView::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
+    if (!event->mimeData()->hasUrls() || !inZone(event->position())) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     m_dragViewModel->handleDrop(event->mimeData(), m_linkViewModel);

@@ -8,7 +8,8 @@ class SpringAnimation;
 
 // The drop zone: a dashed rounded card with a document symbol and "Drop your link here".
 // It springs from half size and transparent to full size while a drag is under way, shows a
-// green check while a drag hovers over it, and stores what is dropped as "Dropped" links.
+// green check while a drag carrying URLs hovers over it, and stores what is dropped on it as
+// "Dropped" links. Only the card takes drags, not the margin of the panel around it.
 class DropView : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void answerDrag(QDragMoveEvent *event);
+    bool inZone(const QPointF &position) const;
     void animateDragging();
     void progressChanged();
     void setTargeted(bool targeted);

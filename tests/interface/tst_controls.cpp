@@ -1,12 +1,18 @@
+#include "ScaledTestMain.h"
+#include "TestPalettes.h"
+#include "WidgetGrab.h"
 #include "interface/CustomButton.h"
 #include "interface/CustomPicker.h"
 #include "interface/CustomTextField.h"
 #include "interface/SystemColors.h"
 
+#include <QLabel>
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +35,18 @@ private:
         auto *data = new QMimeData;
         data->setText(text);
         putOnClipboard(data);
+    }
+
+    // A button showing the plus symbol alone, large, in a window of its own.
+    static CustomButton *showSymbolButton(QWidget &window, CustomButton::ButtonType type)
+    {
+        auto *layout = new QHBoxLayout(&window);
+        auto *button = new CustomButton(type, std::nullopt, QStringLiteral("plus"), 40, 4, 40, CustomButton::unbounded,
+                                        44, SystemColors::indigo(), {});
+        layout->addWidget(button);
+        window.resize(200, 80);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) ? button : nullptr;
     }
 
     static CustomButton *makeButton(CustomButton::ButtonType type, double width, std::function<void()> onTap = {},
@@ -187,6 +205,151 @@ private slots:
         QCOMPARE(picker.displayedText(), QStringLiteral("Not listed"));
     }
 
+    // Titles are data: an "&" is no mnemonic, and a tab shows as a blank instead of opening the
+    // menu's shortcut column.
+    void pickerShowsTitlesVerbatim()
+    {
+        CustomPicker picker(QStringLiteral("Category"));
+        picker.setItems({{1, QStringLiteral("Home\tOffice")}, {2, QStringLiteral("R&D")}});
+        QStringList shown;
+        QStringList shortcutColumn;
+        for (const QAction *action : picker.menu()->actions()) {
+            shown.append(action->text().section(u'\t', 0, 0).replace(QStringLiteral("&&"), QStringLiteral("&")));
+            shortcutColumn.append(action->text().section(u'\t', 1));
+        }
+        QCOMPARE(shown, (QStringList{"Home Office", "R&D"}));
+        QCOMPARE(shortcutColumn, (QStringList{"", ""}));
+        QVERIFY(QKeySequence::mnemonic(picker.menu()->actions().at(1)->text()).isEmpty());
+
+        picker.menu()->actions().at(1)->trigger();
+        auto *button = picker.findChild<QPushButton *>();
+        QVERIFY(QKeySequence::mnemonic(button->text()).isEmpty());
+        QCOMPARE(picker.displayedText(), QStringLiteral("R&D"));
+    }
+
+    // The keyboard focus shows on a text field as a ring in the focus colour, whether Tab or a
+    // click brought it there, and moves on with it; in light and dark palettes alike.
+    void textFieldShowsKeyboardFocus_data() { TestPalettes::addRows(); }
+
+    void textFieldShowsKeyboardFocus()
+    {
+        QFETCH(QPalette, palette);
+        TestPalettes::ApplicationPalette applied(palette);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *field = new CustomTextField(QStringLiteral("Label"));
+        auto *picker = new CustomPicker(QStringLiteral("Category"));
+        layout->addWidget(before);
+        layout->addWidget(field);
+        layout->addWidget(picker);
+        window.resize(350, 240);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *pickerButton = picker->findChild<QPushButton *>();
+        const QColor ring = window.palette().color(QPalette::Highlight);
+        // The left edge of a control's rounded frame, halfway down.
+        const auto edgeOf = [](QWidget *control) {
+            const QImage shown = WidgetGrab::shown(control);
+            return WidgetGrab::at(shown, QPointF(0.5, control->height() / 2.0));
+        };
+        const auto isRing = [&ring](const QColor &color) {
+            return std::abs(color.red() - ring.red()) <= 24 && std::abs(color.green() - ring.green()) <= 24
+                   && std::abs(color.blue() - ring.blue()) <= 24;
+        };
+
+        before->setFocus();
+        QVERIFY(!isRing(edgeOf(field->lineEdit())));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QVERIFY2(isRing(edgeOf(field->lineEdit())), qPrintable(edgeOf(field->lineEdit()).name()));
+        QVERIFY(!isRing(edgeOf(pickerButton)));
+
+        QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+        QVERIFY(pickerButton->hasFocus());
+        QVERIFY(!isRing(edgeOf(field->lineEdit())));
+        QVERIFY2(isRing(edgeOf(pickerButton)), qPrintable(edgeOf(pickerButton).name()));
+
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QVERIFY(isRing(edgeOf(field->lineEdit())));
+    }
+
+    // The controls that tint themselves from the palette follow a switch from light to dark while
+    // they are shown: captions, the fields' fill and the picker's chevron stay visible.
+    void controlsFollowASwitchToDark()
+    {
+        TestPalettes::ApplicationPalette palette(TestPalettes::light());
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new CustomTextField(QStringLiteral("Label"));
+        auto *picker = new CustomPicker(QStringLiteral("Category"));
+        layout->addWidget(field);
+        layout->addWidget(picker);
+        window.resize(350, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *caption = field->findChild<QLabel *>();
+        auto *pickerButton = picker->findChild<QPushButton *>();
+
+        for (const bool dark : {false, true}) {
+            palette.switchTo(dark ? TestPalettes::dark() : TestPalettes::light());
+            const int background = window.palette().color(QPalette::Window).lightness();
+            // The caption's text: darker than the window in the light palette, lighter in the dark.
+            const auto [captionLightest, captionDarkest] =
+                WidgetGrab::lightnessRange(WidgetGrab::shown(caption), caption->rect());
+            // The field's fill, right of its placeholder.
+            const QImage shownField = WidgetGrab::shown(field->lineEdit());
+            const int fill = WidgetGrab::at(shownField, QPointF(field->lineEdit()->width() - 12, 10)).lightness();
+            // The chevron at the picker's right end.
+            const QRect chevron(pickerButton->width() - 22, 0, 12, pickerButton->height());
+            const auto [chevronLightest, chevronDarkest] =
+                WidgetGrab::lightnessRange(WidgetGrab::shown(pickerButton), chevron);
+            if (dark) {
+                QVERIFY2(captionLightest - background >= 60, qPrintable(QString::number(captionLightest)));
+                QVERIFY2(fill - background >= 10, qPrintable(QString::number(fill)));
+                QVERIFY2(chevronLightest - background >= 40, qPrintable(QString::number(chevronLightest)));
+            } else {
+                QVERIFY2(background - captionDarkest >= 60, qPrintable(QString::number(captionDarkest)));
+                QVERIFY2(background - fill >= 10, qPrintable(QString::number(fill)));
+                QVERIFY2(background - chevronDarkest >= 40, qPrintable(QString::number(chevronDarkest)));
+            }
+        }
+    }
+
+    // A tinted button's title keeps its contrast when the palette switches to dark while it is
+    // shown; a filled one stays white on its colour.
+    void buttonTitlesStayReadableInTheDark_data()
+    {
+        QTest::addColumn<CustomButton::ButtonType>("type");
+        QTest::newRow("translucent") << CustomButton::ButtonType::translucent;
+        QTest::newRow("prominent") << CustomButton::ButtonType::prominent;
+    }
+
+    void buttonTitlesStayReadableInTheDark()
+    {
+        QFETCH(CustomButton::ButtonType, type);
+        TestPalettes::ApplicationPalette palette(TestPalettes::light());
+        QWidget window;
+        CustomButton *button = showSymbolButton(window, type);
+        QVERIFY(button);
+
+        qreal lightContrast = 0;
+        for (const bool dark : {false, true}) {
+            palette.switchTo(dark ? TestPalettes::dark() : TestPalettes::light());
+            const QImage image = WidgetGrab::shown(button);
+            const QColor fill = WidgetGrab::at(image, QPointF(10, button->height() / 2.0));
+            const QColor symbol = WidgetGrab::at(image, QPointF(button->width() / 2.0, button->height() / 2.0));
+            const qreal contrast = WidgetGrab::contrast(symbol, fill);
+            if (!dark)
+                lightContrast = contrast;
+            else
+                QVERIFY2(contrast >= 0.9 * lightContrast,
+                         qPrintable(QStringLiteral("%1 in the dark, %2 in the light").arg(contrast).arg(lightContrast)));
+        }
+    }
+
     void pickerOpensItsMenuOnClick_data()
     {
         QTest::addColumn<int>("itemCount");
@@ -302,13 +465,8 @@ private slots:
         palette.setColor(QPalette::Window, Qt::white);
         window.setPalette(palette);
         window.setAutoFillBackground(true);
-        auto *layout = new QHBoxLayout(&window);
-        auto *button = new CustomButton(type, std::nullopt, QStringLiteral("plus"), 40, 4, 40, CustomButton::unbounded,
-                                        44, SystemColors::indigo(), {});
-        layout->addWidget(button);
-        window.resize(200, 80);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CustomButton *button = showSymbolButton(window, type);
+        QVERIFY(button);
         const QImage image = window.grab(button->geometry()).toImage();
         const auto near = [](QColor a, QColor b) {
             return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
@@ -323,5 +481,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestControls)
+TOVIK_TEST_MAIN_AT_SCALES(TestControls)
 #include "tst_controls.moc"

@@ -1,5 +1,7 @@
 #include "RecordingOpener.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "interface/CategoryColors.h"
 #include "interface/LinkCategoryPill.h"
 #include "interface/LinkCellView.h"
@@ -353,7 +355,7 @@ private slots:
         QTest::mouseClick(button(row, "openButton"), Qt::LeftButton);
 
         QCOMPARE(list.opener.opened.size(), 1);
-        QCOMPARE(list.opener.opened.first().toString(QUrl::FullyEncoded), url);
+        QCOMPARE(list.opener.opened.first(), url);
         QCOMPARE(out.lines.first(), QStringLiteral("URL: ") + url);
     }
 
@@ -508,6 +510,84 @@ private slots:
         list.categories.updateCategory(list.work.id, QStringLiteral("Office"));
         QCOMPARE(row->categoryPill()->label(), QStringLiteral("Office"));
         QCOMPARE(row->labelField()->text(), QStringLiteral("typed"));
+    }
+
+    // Category labels are data: in both menus of the pill a tab shows as a blank instead of
+    // opening the shortcut column, and an "&" marks no mnemonic.
+    void categoryMenusShowLabelsVerbatim()
+    {
+        ListFixture list;
+        list.categories.addCategory(QStringLiteral("Home\tOffice"));
+        LinkCellView *row = list.add(QStringLiteral("Link"), QStringLiteral("https://example.com"), list.research);
+        list.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list.window));
+        const auto shownEntries = [](QMenu *menu) {
+            QStringList shown;
+            for (const QAction *action : menu->actions()) {
+                if (action->isSeparator() || !action->isEnabled())
+                    continue;
+                if (!action->text().section(u'\t', 1).isEmpty())
+                    shown.append(QStringLiteral("shortcut column: ") + action->text());
+                else if (!QKeySequence::mnemonic(action->text()).isEmpty())
+                    shown.append(QStringLiteral("mnemonic: ") + action->text());
+                else
+                    shown.append(action->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+            }
+            return shown;
+        };
+
+        QTest::mouseClick(row->categoryPill(), Qt::LeftButton);
+        QMenu *menu = openPopup();
+        QVERIFY(menu);
+        QCOMPARE(shownEntries(menu), (QStringList{"Work", "R&D", "Home Office"}));
+        menu->close();
+
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), row->categoryPill()->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(row->categoryPill(), &event);
+        menu = openPopup();
+        QVERIFY(menu);
+        QCOMPARE(shownEntries(menu), (QStringList{"Rename link", "Work", "R&D", "Home Office"}));
+        menu->close();
+    }
+
+    // The date and the quiet symbols are drawn in the secondary text colour, and the pill's label
+    // in its category's colour; all of them stay legible after a switch from light to dark while
+    // the row is shown.
+    void rowFollowsASwitchToDark()
+    {
+        TestPalettes::ApplicationPalette palette(TestPalettes::light());
+        ListFixture list;
+        LinkCellView *row = list.add(QStringLiteral("Link"), QStringLiteral("https://example.com"), list.research);
+        QLabel *date = nullptr;
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                date = label;
+        }
+        QVERIFY(date);
+        const QList<std::pair<QString, QWidget *>> quietParts{
+            {"date", date}, {"open", button(row, "openButton")}, {"copy", button(row, "copyButton")}};
+
+        qreal lightPillContrast = 0;
+        for (const bool dark : {false, true}) {
+            palette.switchTo(dark ? TestPalettes::dark() : TestPalettes::light());
+            const int background = list.window.palette().color(QPalette::Window).lightness();
+            for (const auto &[name, part] : quietParts) {
+                const auto [lightest, darkest] = WidgetGrab::lightnessRange(WidgetGrab::shown(part), part->rect());
+                const int contrast = dark ? lightest - background : background - darkest;
+                QVERIFY2(contrast >= 50, qPrintable(name + QStringLiteral(": ") + QString::number(contrast)));
+            }
+
+            LinkCategoryPill *pill = row->categoryPill();
+            const QImage shownPill = WidgetGrab::shown(pill);
+            const QColor fill = WidgetGrab::at(shownPill, QPointF(2, pill->height() / 2.0));
+            const auto [lightest, darkest] = WidgetGrab::extremes(shownPill, pill->rect().adjusted(8, 2, -8, -2));
+            const qreal pillContrast = WidgetGrab::contrast(dark ? lightest : darkest, fill);
+            if (!dark)
+                lightPillContrast = pillContrast;
+            else
+                QVERIFY2(pillContrast >= 0.9 * lightPillContrast,
+                         qPrintable(QStringLiteral("%1 in the dark, %2 in the light").arg(pillContrast).arg(lightPillContrast)));
+        }
     }
 
     void dateInTheShortLocaleForm()

@@ -66,12 +66,43 @@ public:
 
     LinkCellView *row(int index) const { return view->cellForLink(links.links().at(index).id); }
 
+    // Clicks into the field and types the text over what it holds.
+    static void typeOver(QLineEdit *field, const QString &text)
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
     TestStore store;
     LinkViewModel links;
     CategoryViewModel categories;
     ToastCenter toasts;
     QWidget window;
     LinkTableView *view;
+};
+
+// Runs an action when the widget is shown, as a host that refreshes on showing does; after the
+// widgets inside it have heard of the showing.
+class ShowHandler : public QObject
+{
+public:
+    ShowHandler(QWidget *widget, std::function<void()> action)
+        : m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 LinkItem linkNamed(const QString &label)
@@ -192,9 +223,7 @@ private slots:
         ListFixture list(300);
         list.storeLinks(30);
         LinkCellView *first = list.row(0);
-        QTest::mouseClick(first->labelField(), Qt::LeftButton);
-        first->labelField()->selectAll();
-        QTest::keyClicks(first->labelField(), QStringLiteral("Typed label"));
+        ListFixture::typeOver(first->labelField(), QStringLiteral("Typed label"));
         first->addressField()->setText(QStringLiteral("https://typed.example.com"));
 
         // Another row's edit re-reads the list.
@@ -219,6 +248,44 @@ private slots:
         list.view->verticalScrollBar()->setValue(0);
         QCOMPARE(list.row(0)->labelField()->text(), QStringLiteral("Link 0"));
         QCOMPARE(list.row(0)->addressField()->text(), QStringLiteral("https://example.com/0"));
+    }
+
+    // The popover keeps its list for the whole run: when it is shown again, every row on screen
+    // comes on screen anew and starts from the stored values, also one that kept its widget, and
+    // also when the host re-reads the links as it is shown.
+    void rowsStartFromStoredValuesWhenShownAgain_data()
+    {
+        QTest::addColumn<bool>("hostRereads");
+        QTest::newRow("host shows the links it has") << false;
+        QTest::newRow("host re-reads the links when shown") << true;
+    }
+
+    void rowsStartFromStoredValuesWhenShownAgain()
+    {
+        QFETCH(bool, hostRereads);
+        ListFixture list(300);
+        list.storeLinks(3);
+        ListFixture::typeOver(list.row(0)->labelField(), QStringLiteral("Typed, never stored"));
+        list.row(1)->addressField()->setText(QStringLiteral("https://typed.example.com"));
+        ShowHandler rereadOnShow(&list.window, [&] {
+            if (hostRereads)
+                list.links.fetchLinks();
+        });
+
+        list.window.hide();
+        // Changed elsewhere while the list is hidden; only a re-read brings it.
+        const QUuid third = list.links.links().at(2).id;
+        list.store.queue()->write(
+            [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, QStringLiteral("Renamed elsewhere"), third); });
+        list.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list.window));
+
+        const QString thirdLabel = hostRereads ? QStringLiteral("Renamed elsewhere") : QStringLiteral("Link 2");
+        QCOMPARE(list.visibleLabels(), (QStringList{"Link 0", "Link 1", thirdLabel}));
+        for (int index = 0; index < 3; ++index) {
+            QCOMPARE(list.row(index)->labelField()->text(), index == 2 ? thirdLabel : QStringLiteral("Link %1").arg(index));
+            QCOMPARE(list.row(index)->addressField()->text(), QStringLiteral("https://example.com/%1").arg(index));
+        }
     }
 
     // The popover and the main window may show the same link: each row has its own field texts.

@@ -1,4 +1,7 @@
+#include "ScaledTestMain.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "interface/CustomButton.h"
 #include "interface/CustomPicker.h"
 #include "interface/CustomTextField.h"
@@ -231,6 +234,36 @@ private slots:
         QCOMPARE(other.categoryPicker()->items().size(), 3);
     }
 
+    // Laid over a host, the form covers all of it in the window colour, corners included.
+    void formCoversItsWholeRectangle_data() { TestPalettes::addRows(); }
+
+    void formCoversItsWholeRectangle()
+    {
+        QFETCH(QPalette, palette);
+        TestPalettes::ApplicationPalette applied(palette);
+        FormFixture fixture;
+        QWidget host;
+        host.resize(350, 400);
+        // The host's content, over which the form is laid.
+        auto *content = new QWidget(&host);
+        QPalette red = content->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        content->setPalette(red);
+        content->setAutoFillBackground(true);
+        content->setGeometry(host.rect());
+        auto *form = new NewLinkView(fixture.environment, &host);
+        form->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        const QImage shown = host.grab().toImage();
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        for (const QPointF &corner : {QPointF(0.5, 0.5), QPointF(349.5, 0.5), QPointF(0.5, 399.5), QPointF(349.5, 399.5),
+                                      QPointF(3, 3), QPointF(346, 396)}) {
+            QCOMPARE(WidgetGrab::at(shown, corner), window);
+        }
+    }
+
     void closeButtonAsksToCloseAndClearsNothing()
     {
         FormFixture fixture;
@@ -250,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewLinkView)
+TOVIK_TEST_MAIN_AT_SCALES(TestNewLinkView)
 #include "tst_newlinkview.moc"

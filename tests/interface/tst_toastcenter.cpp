@@ -1,25 +1,17 @@
+#include "ManualClock.h"
 #include "interface/ToastCenter.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
-// The presenters' timing, on the real event loop and timers: the state changes on the next turn
-// of the loop, and each call hides the toast 3 s after itself.
+using namespace std::chrono_literals;
+
+// The presenters' timing on a clock the test moves: the state changes on the next turn of the
+// event loop, and each call hides the toast 3 s after itself.
 class TestToastCenter : public QObject
 {
     Q_OBJECT
-
-private:
-    QElapsedTimer m_clock;
-
-    // Runs the event loop until the given time after the clock's start.
-    void waitUntil(int msSinceStart)
-    {
-        const qint64 left = msSinceStart - m_clock.elapsed();
-        QVERIFY2(left > 0, "the test fell behind its own schedule");
-        QTest::qWait(int(left));
-    }
 
 private slots:
     void initialState()
@@ -32,9 +24,9 @@ private slots:
 
     void oneCallShowsOnNextTurnAndHidesAfterThreeSeconds()
     {
-        ToastCenter center;
+        ManualClock clock;
+        ToastCenter center(clock.schedule());
         QSignalSpy visibility(&center, &ToastCenter::showToastChanged);
-        m_clock.start();
         center.showSuccessToast(QStringLiteral("Copied!"));
         QCOMPARE(center.showToast(), false);
         QCOMPARE(center.toastMessage(), QString());
@@ -44,9 +36,9 @@ private slots:
         QCOMPARE(center.toastMessage(), QStringLiteral("Copied!"));
         QCOMPARE(center.toastType(), ToastType::success);
 
-        waitUntil(2850);
+        clock.advanceTo(2999ms);
         QCOMPARE(center.showToast(), true);
-        waitUntil(3150);
+        clock.advanceTo(3000ms);
         QCOMPARE(center.showToast(), false);
         QCOMPARE(visibility.count(), 2);
         // Hiding keeps the last message and kind.
@@ -56,13 +48,13 @@ private slots:
 
     void secondCallTwoSecondsLaterIsCutShortByTheFirstHide()
     {
-        ToastCenter center;
-        m_clock.start();
+        ManualClock clock;
+        ToastCenter center(clock.schedule());
         center.showSuccessToast(QStringLiteral("First"));
         QCoreApplication::processEvents();
         QSignalSpy visibility(&center, &ToastCenter::showToastChanged);
 
-        waitUntil(2000);
+        clock.advanceTo(2000ms);
         center.showErrorToast(QStringLiteral("Second"));
         QCoreApplication::processEvents();
         QCOMPARE(center.toastMessage(), QStringLiteral("Second"));
@@ -70,22 +62,44 @@ private slots:
         QCOMPARE(center.showToast(), true);
         QCOMPARE(visibility.count(), 0);
 
-        waitUntil(2850);
+        clock.advanceTo(2999ms);
         QCOMPARE(center.showToast(), true);
-        waitUntil(3150);
+        clock.advanceTo(3000ms);
         QCOMPARE(center.showToast(), false);
         QCOMPARE(visibility.count(), 1);
 
         // The second call's own hide at 5 s finds nothing to hide.
-        waitUntil(5200);
+        clock.advanceTo(5000ms);
+        QCOMPARE(clock.pending(), 0);
         QCOMPARE(center.showToast(), false);
         QCOMPARE(visibility.count(), 1);
         QCOMPARE(center.toastMessage(), QStringLiteral("Second"));
     }
 
+    // A call after the toast has gone shows it again for its own full 3 s.
+    void thirdCallRevivesTheToastUntilItsOwnHide()
+    {
+        ManualClock clock;
+        ToastCenter center(clock.schedule());
+        center.showSuccessToast(QStringLiteral("First"));
+        QCoreApplication::processEvents();
+        clock.advanceTo(3000ms);
+        QVERIFY(!center.showToast());
+
+        clock.advanceTo(4000ms);
+        center.showSuccessToast(QStringLiteral("Third"));
+        QCoreApplication::processEvents();
+        QVERIFY(center.showToast());
+        clock.advanceTo(6999ms);
+        QVERIFY(center.showToast());
+        clock.advanceTo(7000ms);
+        QVERIFY(!center.showToast());
+    }
+
     void errorRightAfterSuccessReplacesItWithoutTransition()
     {
-        ToastCenter center;
+        ManualClock clock;
+        ToastCenter center(clock.schedule());
         QSignalSpy visibility(&center, &ToastCenter::showToastChanged);
         center.showSuccessToast(QStringLiteral("Saved"));
         center.showErrorToast(QStringLiteral("Cannot add link"));
@@ -94,17 +108,37 @@ private slots:
         QCOMPARE(center.toastMessage(), QStringLiteral("Cannot add link"));
         QCOMPARE(center.toastType(), ToastType::error);
         QCOMPARE(visibility.count(), 1);
+        clock.advanceTo(3000ms);
+        QCOMPARE(center.showToast(), false);
+        QCOMPARE(visibility.count(), 2);
     }
 
     void emptyMessageIsShown()
     {
-        ToastCenter center;
+        ManualClock clock;
+        ToastCenter center(clock.schedule());
         center.showErrorToast(QStringLiteral("x"));
         center.showSuccessToast(QString());
         QCoreApplication::processEvents();
         QCOMPARE(center.showToast(), true);
         QCOMPARE(center.toastMessage(), QString());
         QCOMPARE(center.toastType(), ToastType::success);
+    }
+
+    // The application's own clock: one precise single-shot timer of 3 s per call, none restarted.
+    void applicationClockIsOnePreciseTimerPerCall()
+    {
+        ToastCenter center;
+        center.showSuccessToast(QStringLiteral("First"));
+        center.showSuccessToast(QStringLiteral("Second"));
+        const QList<QTimer *> timers = center.findChildren<QTimer *>();
+        QCOMPARE(timers.size(), 2);
+        for (const QTimer *timer : timers) {
+            QVERIFY(timer->isActive());
+            QVERIFY(timer->isSingleShot());
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+            QCOMPARE(timer->interval(), ToastCenter::hideDelayMs);
+        }
     }
 };
 

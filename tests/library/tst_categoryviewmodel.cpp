@@ -66,9 +66,9 @@ private slots:
         QCOMPARE(model.dbQueue(), store.queue());
     }
 
-    // The Part's summary of selection changes, row by row. Every row starts from the store
-    // holding A, B, C (in this order), the selection C set directly (not remembered), the header
-    // label "Header" and the remembered text of the row.
+    // How each event changes the selection, the header label and the remembered category. Every
+    // row starts from the store holding A, B, C (in this order), the selection C set directly
+    // (not remembered), the header label "Header" and the remembered text of the row.
     void selectionTable_data()
     {
         QTest::addColumn<QString>("event");
@@ -82,15 +82,15 @@ private slots:
         QTest::newRow("fetch, remembered id exists") << "fetch" << "=B" << "B" << "B" << "=B";
         QTest::newRow("fetch, remembered lower-case id") << "fetch" << "lowerB" << "B" << "B" << "=B";
         QTest::newRow("fetch, remembered id matches none") << "fetch" << "missing" << "C" << "Header" << "missing";
-        QTest::newRow("fetch, nothing remembered (mend: label)") << "fetch" << "" << "A" << "A" << "";
-        QTest::newRow("fetch, not a UUID (mend: label)") << "fetch" << "garbage" << "A" << "A" << "garbage";
+        QTest::newRow("fetch, nothing remembered (label follows)") << "fetch" << "" << "A" << "A" << "";
+        QTest::newRow("fetch, not a UUID (label follows)") << "fetch" << "garbage" << "A" << "A" << "garbage";
         QTest::newRow("fetch, UUID in braces is not one") << "fetch" << "{B}" << "A" << "A" << "{B}";
         QTest::newRow("fetch, UUID with a tail is not one") << "fetch" << "B+x" << "A" << "A" << "B+x";
         QTest::newRow("fetch, table empty") << "fetch empty" << "=B" << "Default" << "Default" << "=Default";
         QTest::newRow("addCategory succeeded") << "add New" << "=B" << "New" << "New" << "=New";
         QTest::newRow("updateCategory succeeded") << "rename B to B2" << "" << "B2" << "B2" << "=B2";
         QTest::newRow("updateCategoryColor succeeded") << "recolour B" << "" << "B" << "B" << "=B";
-        QTest::newRow("removeCategory of the selected (mend: label)")
+        QTest::newRow("removeCategory of the selected (label follows)")
             << "remove C" << "=C" << "A" << "A" << "=C-gone";
         QTest::newRow("removeCategory of the only category") << "remove only" << "=A" << "Default" << "Default"
                                                             << "=Default";

@@ -1,7 +1,7 @@
 // The export file, its writing and exportCSV.
+#include "ScriptedPicker.h"
 #include "TestStore.h"
 #include "library/CsvExport.h"
-#include "library/CsvFilePicker.h"
 #include "library/LinkViewModel.h"
 
 #include <QFile>
@@ -9,25 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the dialogs with a fixed path (or a cancel) and counts the calls.
-class ScriptedPicker : public CsvFilePicker
-{
-public:
-    std::optional<QString> exportPath() override
-    {
-        ++exportCalls;
-        return answer;
-    }
-    std::optional<QString> importPath() override
-    {
-        ++importCalls;
-        return answer;
-    }
-    std::optional<QString> answer;
-    int exportCalls = 0;
-    int importCalls = 0;
-};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -84,7 +65,7 @@ private slots:
                                << R"("Docs","https://example.com","Work","2025-01-31T09:15:00Z")";
         QTest::newRow("no category") << "Docs" << "https://example.com" << "-"
                                      << R"("Docs","https://example.com","Default","2025-01-31T09:15:00Z")";
-        // Mended: a quote inside a field is doubled; nothing else is escaped.
+        // A quote inside a field is doubled; nothing else is escaped.
         QTest::newRow("quote doubled") << R"(say "hi")" << R"(https://e.com/"q")" << R"(A "B")"
                                        << R"("say ""hi""","https://e.com/""q""","A ""B""","2025-01-31T09:15:00Z")";
         QTest::newRow("comma unchanged") << "a,b" << "https://e.com/?x=1,2" << "c,d"

@@ -1,7 +1,7 @@
 // Reading, splitting, parsing and checking the import file, and importCSV.
+#include "ScriptedPicker.h"
 #include "TestStore.h"
 #include "library/CsvExport.h"
-#include "library/CsvFilePicker.h"
 #include "library/CsvImport.h"
 #include "library/LinkViewModel.h"
 
@@ -13,19 +13,6 @@
 #include <ctime>
 
 namespace {
-
-class ScriptedPicker : public CsvFilePicker
-{
-public:
-    std::optional<QString> exportPath() override { return std::nullopt; }
-    std::optional<QString> importPath() override
-    {
-        ++importCalls;
-        return answer;
-    }
-    std::optional<QString> answer;
-    int importCalls = 0;
-};
 
 const QString header = QStringLiteral("Label,URL,Category,CreatedAt");
 
@@ -119,8 +106,7 @@ private slots:
         QCOMPARE(LinkViewModel::parseCSVLine(line), fields);
     }
 
-    // "dd/MM/yyyy" as the other platform's formatter reads it, in local time (TZ is set to a
-    // zone east of UTC in main()).
+    // "dd/MM/yyyy" read leniently, in local time (TZ is set to a zone east of UTC in main()).
     void parseDate_data()
     {
         QTest::addColumn<QString>("field");
@@ -196,11 +182,39 @@ private slots:
         QCOMPARE(*parsed, QDateTime(QDate(2018, 11, 4), QTime(3, 0), Qt::UTC));
     }
 
-    void parseDateOutsideTheStoredYears()
+    // The date is checked, never stored: the first and last days of the years 1 to 9999 pass in
+    // every zone, though east of UTC the first one starts, in UTC, in the year before 1.
+    void dateCheckIgnoresTheYearInUtc_data()
     {
-        // 1 January of the year 1 starts in the year 0 in UTC (east of UTC): the store has no such year.
-        QVERIFY(!CsvImport::parseDate(QStringLiteral("01/01/0001")));
-        QVERIFY(CsvImport::parseDate(QStringLiteral("02/01/0001")));
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QDate>("date");
+        const QByteArray east = "JST-9";
+        const QByteArray west = "EST5EDT,M3.2.0,M11.1.0";
+        QTest::newRow("first day, east") << east << "01/01/0001" << QDate(1, 1, 1);
+        QTest::newRow("first day, west") << west << "01/01/0001" << QDate(1, 1, 1);
+        QTest::newRow("last day, east") << east << "31/12/9999" << QDate(9999, 12, 31);
+        QTest::newRow("last day, west") << west << "31/12/9999" << QDate(9999, 12, 31);
+    }
+
+    void dateCheckIgnoresTheYearInUtc()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, field);
+        QFETCH(QDate, date);
+        const QByteArray saved = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const std::optional<QDateTime> parsed = CsvImport::parseDate(field);
+        const QDateTime expected = date.startOfDay(Qt::LocalTime).toUTC();
+        const CsvImportResult imported =
+            CsvImport::importText(header + QStringLiteral("\na,example.com,A,") + field, {});
+        qputenv("TZ", saved);
+        tzset();
+        QVERIFY(parsed);
+        QCOMPARE(*parsed, expected);
+        QVERIFY2(successOf(imported), errorOf(imported) ? qPrintable(errorOf(imported)->description) : "");
+        QCOMPARE(successOf(imported)->links.size(), 1);
     }
 
     void emptyFiles_data()
@@ -265,6 +279,9 @@ private slots:
                                      << QStringList{"Line 2: Invalid URL format"};
         QTest::newRow("bad address and category") << "a,http://[::1,,nodate"
                                                    << QStringList{"Line 2: Invalid URL format"};
+        QTest::newRow("empty address") << "a,,A,01/02/2024" << QStringList{"Line 2: Invalid URL format"};
+        QTest::newRow("blank address") << "a, \"\t \" ,A,01/02/2024" << QStringList{"Line 2: Invalid URL format"};
+        QTest::newRow("empty address and category") << "a,,,x" << QStringList{"Line 2: Invalid URL format"};
         QTest::newRow("empty category") << "a,example.com,\"  \",01/02/2024"
                                         << QStringList{"Line 2: Category label cannot be empty"};
         QTest::newRow("year first") << "a,example.com,A,2024-02-01"
@@ -272,9 +289,9 @@ private slots:
         QTest::newRow("impossible date") << "a,example.com,A,31/02/2024"
                                          << QStringList{"Line 2: Invalid date format (expected dd/MM/yyyy)"};
         QTest::newRow("numbering skips empty lines")
-            << "\n\r\na,b\n\nok,example.com,A,01/02/2024\r\n\r\nx,,A,01/02/2024\n\u2028y,example.com,A,1/1/1"
+            << "\n\r\na,b\n\nok,example.com,A,01/02/2024\r\n\r\nx,,A,01/02/2024\n\u2028y,example.com,A,31/2/1"
                "\nz,example.com,,1/1/2024"
-            << QStringList{"Line 2: Invalid number of columns (expected 4, got 2)",
+            << QStringList{"Line 2: Invalid number of columns (expected 4, got 2)", "Line 4: Invalid URL format",
                            "Line 5: Invalid date format (expected dd/MM/yyyy)",
                            "Line 6: Category label cannot be empty"};
     }
@@ -288,15 +305,6 @@ private slots:
         QCOMPARE(errorOf(result)->domain, QStringLiteral("CSVImport"));
         QCOMPARE(errorOf(result)->code, 3);
         QCOMPARE(errorOf(result)->description, QStringLiteral("Validation errors:\n") + messages.join('\n'));
-    }
-
-    void emptyAddressResolvesAsTheSpecReads()
-    {
-        // resolveLink("") is "https://" with the kind url (no host is required), so it passes.
-        const CsvImportResult result =
-            CsvImport::importText(header + QStringLiteral("\na,,A,01/02/2024"), {});
-        QVERIFY(successOf(result));
-        QCOMPARE(successOf(result)->links.first().url, QStringLiteral("https://"));
     }
 
     void acceptedRows()

@@ -69,6 +69,14 @@ QList<QVariantList> rows(DatabaseQueue *queue, const QString &sql)
     });
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 QVariant scalar(DatabaseQueue *queue, const QString &sql)
 {
     const QList<QVariantList> result = rows(queue, sql);
@@ -432,8 +440,9 @@ private slots:
         QCOMPARE(links.links().first().category, category);
     }
 
-    // A row the system could not have written makes the whole read fail; what was shown stays.
-    void unreadableFormsFailTheRead_data()
+    // A row the system could not have written is left out of the read, and a line says how many
+    // were; every readable link is shown, in table order, and the file stays as it was.
+    void unreadableRowsAreLeftOut_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
@@ -469,38 +478,64 @@ private slots:
         QTest::newRow("createdAt: huge real") << "createdAt" << "1e300";
     }
 
-    void unreadableFormsFailTheRead()
+    void unreadableRowsAreLeftOut()
     {
         QFETCH(QString, column);
         QFETCH(QString, value);
         TestStore store;
         CapturedOutput out;
         LinkViewModel links(store.queue());
-        QVERIFY(links.addLink(QStringLiteral("Good"), QStringLiteral("https://example.com"), std::nullopt));
-        const QList<LinkItem> before = links.links();
-        QCOMPARE(before.size(), 1);
+        QVERIFY(links.addLink(QStringLiteral("First"), QStringLiteral("https://example.com/1"), std::nullopt));
+        const QUuid categoryId = links.links().first().categoryId;
 
         QMap<QString, QString> values{{"id", blobLiteral(QUuid::createUuid())},
                                       {"label", "'Bad'"},
                                       {"url", "'u'"},
-                                      {"categoryId", blobLiteral(before.first().categoryId)},
+                                      {"categoryId", blobLiteral(categoryId)},
                                       {"createdAt", "'2024-03-05 14:07:09.123'"}};
         values[column] = value;
         execRaw(store.queue(),
                 QStringLiteral("INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (%1, %2, %3, %4, %5)")
                     .arg(values["id"], values["label"], values["url"], values["categoryId"], values["createdAt"]),
                 false);
-        QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM linkItem"), 2);
+        QVERIFY(links.addLink(QStringLiteral("Last"), QStringLiteral("https://example.com/3"), std::nullopt));
+        QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM linkItem"), 3);
+        out.lines.clear();
 
+        const QString path = store.service->databasePath();
+        const QByteArray before = fileBytes(path);
         QSignalSpy changed(&links, &LinkViewModel::linksChanged);
         links.fetchLinks();
-        QCOMPARE(changed.size(), 0);
-        QCOMPARE(out.lines.size(), 1);
-        const QString prefix = QStringLiteral("Error fetching links with categories: ");
-        QVERIFY2(out.lines.first().startsWith(prefix) && out.lines.first().size() > prefix.size(),
-                 qPrintable(out.lines.first()));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(out.lines, QStringList{"Links left out because they could not be read: 1"});
+        QCOMPARE(links.links().size(), 2);
+        QCOMPARE(links.links().at(0).label, QStringLiteral("First"));
+        QCOMPARE(links.links().at(1).label, QStringLiteral("Last"));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM linkItem"), 3);
+    }
+
+    // However many rows are left out, one line counts them; a read without any prints nothing.
+    void leftOutRowsAreCountedOnOneLine()
+    {
+        TestStore store;
+        CapturedOutput out;
+        LinkViewModel links(store.queue());
+        QVERIFY(links.addLink(QStringLiteral("Kept"), QStringLiteral("https://example.com"), std::nullopt));
+        out.lines.clear();
+        links.fetchLinks();
+        QCOMPARE(out.lines, QStringList());
+        const QString categoryId = blobLiteral(links.links().first().categoryId);
+        for (int i = 0; i < 3; ++i) {
+            execRaw(store.queue(),
+                    QStringLiteral("INSERT INTO linkItem (id, label, url, categoryId, createdAt) "
+                                   "VALUES (%1, 'Bad', 'u', %2, 'never')")
+                        .arg(blobLiteral(QUuid::createUuid()), categoryId));
+        }
+        links.fetchLinks();
+        QCOMPARE(out.lines, QStringList{"Links left out because they could not be read: 3"});
         QCOMPARE(links.links().size(), 1);
-        QCOMPARE(links.links().first().id, before.first().id);
+        QCOMPARE(links.links().first().label, QStringLiteral("Kept"));
     }
 
     // Ids bound as arguments are 16-byte blobs, so a row whose id is text is not found by them.

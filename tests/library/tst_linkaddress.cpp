@@ -35,7 +35,7 @@ private slots:
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone.txt")), m_dir.filePath(QStringLiteral("dangling"))));
     }
 
-    // The Part's cases and the mends, each with both rules.
+    // Each text through both rules.
     void rules_data()
     {
         QTest::addColumn<QString>("text");
@@ -56,8 +56,9 @@ private slots:
         row("bare domain with path", "example.com/page?q=1", false, "https://example.com/page?q=1", "url");
         row("https with host", "https://example.com", true, "https://example.com", "url");
         row("http with host", "http://example.com/x", true, "http://example.com/x", "url");
-        row("capital scheme", "HTTPS://Example.COM/Path", true, "https://HTTPS://Example.COM/Path", "url");
-        row("capital http scheme", "Http://example.com", true, "https://Http://example.com", "url");
+        // Schemes and the prefixes that resolveLink looks for are compared without regard to case.
+        row("capital scheme", "HTTPS://Example.COM/Path", true, "HTTPS://Example.COM/Path", "url");
+        row("capital http scheme", "Http://example.com", true, "Http://example.com", "url");
         row("ftp", "ftp://example.com/file", false, "https://ftp://example.com/file", "url");
         row("mailto", "mailto:someone@example.com", false, "https://mailto:someone@example.com", "url");
         row("scheme only", "https://", false, "https://", "url");
@@ -76,7 +77,9 @@ private slots:
         // Blanks around: isValidURL trims, resolveLink does not.
         row("blanks around web", "  https://example.com  ", true, "-", "unknown");
         row("blanks around domain", " example.com", false, "https://%20example.com", "url");
-        row("blanks around path", " $DIR/file.txt", true, "https://%20$DIR/file.txt", "url");
+        row("blanks before path", " $DIR/file.txt", true, "file://%20$DIR/file.txt", "file");
+        row("line break before path", "\n$DIR/file.txt", true, "file://%0A$DIR/file.txt", "file");
+        row("blank file host", "file:// $DIR/file.txt", true, "file://%20$DIR/file.txt", "file");
         // Paths and file URLs.
         row("existing file", "$DIR/file.txt", true, "file://$DIR/file.txt", "file");
         row("existing folder", "$DIR/sub", true, "file://$DIR/sub", "file");
@@ -84,7 +87,9 @@ private slots:
         row("file with slash", "$DIR/file.txt/", true, "file://$DIR/file.txt/", "file");
         row("root", "/", true, "file:///", "file");
         row("file url", "file://$DIR/file.txt", true, "file://$DIR/file.txt", "file");
-        row("file url capital scheme", "FILE://$DIR/file.txt", true, "https://FILE://$DIR/file.txt", "url");
+        row("file url capital scheme", "FILE://$DIR/file.txt", true, "FILE://$DIR/file.txt", "file");
+        row("missing file url capital scheme", "FILE://$DIR/missing.txt", false, "https://FILE://$DIR/missing.txt",
+            "url");
         row("file url localhost", "file://localhost$DIR/file.txt", true, "file://localhost$DIR/file.txt", "file");
         row("file url LOCALHOST", "file://LOCALHOST$DIR/file.txt", true, "file://LOCALHOST$DIR/file.txt", "file");
         row("missing path", "$DIR/missing.txt", false, "https://$DIR/missing.txt", "url");
@@ -102,7 +107,7 @@ private slots:
         row("path escaped non-ascii", "$DIR/%C3%A4.txt", true, "file://$DIR/%C3%A4.txt", "file");
         row("path escape not utf-8", "$DIR/%FF.txt", false, "https://$DIR/%FF.txt", "url");
         row("path query", "$DIR/file.txt?x=1", true, "file://$DIR/file.txt?x=1", "file");
-        // Mended: a file candidate with a host that is not local names no file.
+        // A file candidate whose host is not local names no file.
         row("domain with slash", "example.com/", false, "https://example.com/", "url");
         row("file url other host", "file://otherhost$DIR/file.txt", false,
             "https://file://otherhost$DIR/file.txt", "url");
@@ -132,7 +137,7 @@ private slots:
             QCOMPARE(link.url->absoluteString(), expand(resolved));
     }
 
-    // The reading itself: what URL(string:) gives for scheme, host, path and the whole text.
+    // The reading itself: scheme, host, path and the whole text, as written.
     void reference_data()
     {
         QTest::addColumn<QString>("text");
@@ -220,10 +225,27 @@ private slots:
         QTest::newRow("http keeps its scheme") << "http://Example.com"
                                                << QStringList{"URL: http://Example.com",
                                                               "Enriched: Optional(http://Example.com) url"}
-                                               << QStringList{"http://example.com"} << QStringList{};
+                                               << QStringList{"http://Example.com"} << QStringList{};
+        QTest::newRow("capital scheme") << "HTTPS://Example.COM/Path"
+                                        << QStringList{"URL: HTTPS://Example.COM/Path",
+                                                       "Enriched: Optional(HTTPS://Example.COM/Path) url"}
+                                        << QStringList{"HTTPS://Example.COM/Path"} << QStringList{};
+        // Hosts that QUrl refuses reach the desktop as the encoded text, never as an empty address.
+        QTest::newRow("sub-delims in host") << "https://a!b$c.com/x"
+                                            << QStringList{"URL: https://a!b$c.com/x",
+                                                           "Enriched: Optional(https://a!b$c.com/x) url"}
+                                            << QStringList{"https://a!b$c.com/x"} << QStringList{};
+        QTest::newRow("blank in host") << "https://exa mple.com"
+                                       << QStringList{"URL: https://exa mple.com",
+                                                      "Enriched: Optional(https://exa%20mple.com) url"}
+                                       << QStringList{"https://exa%20mple.com"} << QStringList{};
         QTest::newRow("path") << "$DIR/a b.txt"
                               << QStringList{"URL: $DIR/a b.txt", "Enriched: Optional(file://$DIR/a%20b.txt) file"}
                               << QStringList{} << QStringList{"$DIR/a b.txt"};
+        QTest::newRow("blank before path") << " $DIR/a b.txt"
+                                           << QStringList{"URL:  $DIR/a b.txt",
+                                                          "Enriched: Optional(file://%20$DIR/a%20b.txt) file"}
+                                           << QStringList{} << QStringList{"$DIR/a b.txt"};
         QTest::newRow("folder url") << "file://$DIR/sub/"
                                     << QStringList{"URL: file://$DIR/sub/", "Enriched: Optional(file://$DIR/sub/) file"}
                                     << QStringList{} << QStringList{"$DIR/sub"};
@@ -250,10 +272,7 @@ private slots:
         for (QString &path : revealed)
             path = expand(path);
         QCOMPARE(out.lines, lines);
-        QStringList openedTexts;
-        for (const QUrl &url : std::as_const(opener.opened))
-            openedTexts.append(url.toString(QUrl::FullyEncoded));
-        QCOMPARE(openedTexts, opened);
+        QCOMPARE(opener.opened, opened);
         QCOMPARE(opener.revealed, revealed);
     }
 };

@@ -12,6 +12,8 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 int count(DatabaseQueue *queue, const char *table)
@@ -217,17 +219,20 @@ private slots:
         QCOMPARE(count(f.queue(), "linkItem"), 0);
     }
 
+    // A read that cannot run at all keeps what was shown.
     void failedReadKeepsTheList()
     {
         Fixture f;
-        QVERIFY(f.links.addLink(QStringLiteral("Good"), QStringLiteral("u"), std::nullopt));
+        QVERIFY(f.links.addLink(QString(1000, u'x'), QStringLiteral("u"), std::nullopt));
         const QList<QUuid> shown = ids(f.links.links());
-        f.queue()->unmanaged([](SQLite::Database &db) { db.exec("UPDATE linkItem SET createdAt = 'soon'"); });
+        // The long label is now beyond what the connection hands out; short values still go in.
+        f.queue()->unmanaged([](SQLite::Database &db) { sqlite3_limit(db.getHandle(), SQLITE_LIMIT_LENGTH, 500); });
         f.changed.clear();
         // Stored, though the re-read after it fails.
         QVERIFY(f.links.addLink(QStringLiteral("Second"), QStringLiteral("u"), std::nullopt));
         QCOMPARE(f.out.lines.size(), 1);
-        QVERIFY(f.out.lines.first().startsWith(QStringLiteral("Error fetching links with categories: ")));
+        QVERIFY2(f.out.lines.first().startsWith(QStringLiteral("Error fetching links with categories: ")),
+                 qPrintable(f.out.lines.first()));
         QCOMPARE(f.changed.size(), 0);
         QCOMPARE(ids(f.links.links()), shown);
         QCOMPARE(count(f.queue(), "linkItem"), 2);

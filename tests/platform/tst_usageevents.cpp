@@ -1,5 +1,6 @@
-// The local usage log: one JSON object per line with the time and the event's name, the file
-// rotated once it has grown past 1 MiB; and the switchable sink behind UsageEvents::log.
+// The local usage log: one JSON object per line with the time and the event's name, held back
+// until the event loop is done with the work that logged them, the file rotated once it has grown past 1 MiB; and the
+// switchable sink behind UsageEvents::log.
 
 #include "platform/UsageEvents.h"
 
@@ -45,6 +46,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         sink.record("add_link_button_tapped");
         sink.record("link_created");
+        sink.flush();
         const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
 
         const QList<QByteArray> written = lines(path);
@@ -75,6 +77,7 @@ private slots:
         const QByteArray almost(FileUsageSink::maxFileSize - 1, 'x');
         writeFile(path, almost);
         sink.record("first");
+        sink.flush();
         QVERIFY(!QFile::exists(path + ".1"));
         QVERIFY(QFileInfo(path).size() > FileUsageSink::maxFileSize);
 
@@ -85,6 +88,7 @@ private slots:
         const QByteArray full = current.readAll();
         current.close();
         sink.record("second");
+        sink.flush();
         QFile rotated(path + ".1");
         QVERIFY(rotated.open(QIODevice::ReadOnly));
         QCOMPARE(rotated.readAll(), full);
@@ -98,10 +102,10 @@ private slots:
         QTemporaryDir dir;
         UsageEvents::configure(dir.path());
         UsageEvents::log("configured");
-        QCOMPARE(lines(dir.filePath("events.jsonl")).size(), 1);
-
         RecordingUsageSink recording;
+        // The file sink writes out what it holds when it is replaced.
         UsageEvents::setSink(&recording);
+        QCOMPARE(lines(dir.filePath("events.jsonl")).size(), 1);
         UsageEvents::log("one");
         UsageEvents::log("two");
         QCOMPARE(recording.names, (QStringList{"one", "two"}));
@@ -112,12 +116,73 @@ private slots:
         QCOMPARE(lines(dir.filePath("events.jsonl")).size(), 1);
     }
 
+    // A burst of events, as an import logs, reaches the file in order once the event loop is
+    // back, and nothing is written while the burst runs.
+    void burstIsWrittenWhenTheLoopIsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        FileUsageSink sink(path);
+        QStringList logged;
+        for (int i = 0; i < 100; ++i) {
+            logged << QStringLiteral("event %1").arg(i);
+            sink.record(logged.last());
+        }
+        QCOMPARE(lines(path).size(), 0);
+        QTRY_COMPARE(lines(path).size(), 100);
+        QStringList names;
+        for (const QByteArray &line : lines(path))
+            names << QJsonDocument::fromJson(line).object().value("event").toString();
+        QCOMPARE(names, logged);
+    }
+
+    // Held-back events are not lost: a long burst is written in pieces, and whatever is left
+    // goes out when the sink is destroyed (at exit for the configured one).
+    void nothingIsLost()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        int count = 0;
+        {
+            FileUsageSink sink(path);
+            while (QFileInfo(path).size() == 0) {
+                sink.record(QStringLiteral("add_link_button_tapped"));
+                ++count;
+            }
+            QVERIFY(QFileInfo(path).size() >= FileUsageSink::bufferLimit);
+            sink.record(QStringLiteral("link_created"));
+            ++count;
+        }
+        const QList<QByteArray> written = lines(path);
+        QCOMPARE(written.size(), count);
+        QCOMPARE(QJsonDocument::fromJson(written.last()).object().value("event").toString(),
+                 QStringLiteral("link_created"));
+    }
+
+    void namesAreEscaped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        const QString name = QStringLiteral("quote \" back\\slash\ttab\nline é ✓");
+        {
+            FileUsageSink sink(path);
+            sink.record(name);
+        }
+        const QList<QByteArray> written = lines(path);
+        QCOMPARE(written.size(), 1);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(written.first(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.object().value("event").toString(), name);
+    }
+
     // The log never gets in the way: a file that cannot be written drops the event.
     void unwritableFileIsQuiet()
     {
         QTemporaryDir dir;
         FileUsageSink sink(dir.filePath("missing/events.jsonl"));
         sink.record("lost");
+        sink.flush();
         QVERIFY(!QFile::exists(dir.filePath("missing/events.jsonl")));
     }
 };

@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "TestStore.h"
 #include "library/LinkViewModel.h"
 #include "platform/GlobalMouseMonitor.h"
@@ -10,9 +11,12 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
+
+using ms = std::chrono::milliseconds;
 
 // Counts how often a window is raised.
 class RaiseCounter : public QObject
@@ -27,32 +31,33 @@ public:
     int count = 0;
 };
 
-// The watch with both panels, as the application delegate sets them up.
+// The watch with both panels, as the application delegate sets them up, its delayed hides on
+// a clock the test drives.
 struct Watch
 {
     TestStore store;
     LinkViewModel links{store.queue()};
     DragDropViewModel model;
+    ManualClock clock;
     std::unique_ptr<DragPanel> dragPanel = std::make_unique<DragPanel>();
     std::unique_ptr<DropPanel> dropPanel = std::make_unique<DropPanel>(&model, &links);
-    DragWatch watch{dragPanel.get(), dropPanel.get()};
+    std::unique_ptr<DragWatch> watch =
+        std::make_unique<DragWatch>(dragPanel.get(), dropPanel.get(), nullptr, clock.schedule());
 
     QPointF sensorCentre() const { return QRectF(dragPanel->geometry()).center(); }
+
+    // A dragged event, and the turn of the loop that brings the sensor to the front.
+    void dragged()
+    {
+        watch->handleGlobalMouseDragged();
+        QCoreApplication::sendPostedEvents();
+    }
 };
 
 // Centred to the half pixel: the sensor is 45 wide.
 bool centredOn(const QPointF &centre, const QPoint &pointer)
 {
     return qAbs(centre.x() - pointer.x()) <= 0.5 && qAbs(centre.y() - pointer.y()) <= 0.5;
-}
-
-// Polls finely: two hides may follow each other within 60 ms.
-bool waitUntilHidden(const QWidget *panel)
-{
-    QDeadlineTimer deadline(5000);
-    while (panel->isVisible() && !deadline.hasExpired())
-        QTest::qWait(1);
-    return !panel->isVisible();
 }
 
 } // namespace
@@ -67,14 +72,14 @@ private slots:
         GlobalMouseMonitor monitor;
         QVERIFY(!monitor.available());
         Watch w;
-        QVERIFY(!w.watch.setupMouseMonitors());
+        QVERIFY(!w.watch->setupMouseMonitors());
     }
 
     void sensorIsPlacedOncePerGestureCentredOnThePointer()
     {
         Watch w;
         QCursor::setPos(400, 300);
-        w.watch.handleGlobalMouseDragged();
+        w.watch->handleGlobalMouseDragged();
         QCOMPARE(w.dragPanel->size(), QSize(45, 28));
         QVERIFY(centredOn(w.sensorCentre(), QPoint(400, 300)));
         QCOMPARE(w.dragPanel->origin(), std::optional<QPoint>(w.dragPanel->pos()));
@@ -83,8 +88,7 @@ private slots:
         // It does not follow the pointer.
         const QPoint placed = w.dragPanel->pos();
         QCursor::setPos(500, 350);
-        w.watch.handleGlobalMouseDragged();
-        QCoreApplication::processEvents();
+        w.dragged();
         QCOMPARE(w.dragPanel->pos(), placed);
         QVERIFY(!w.dropPanel->isVisible());
     }
@@ -95,100 +99,128 @@ private slots:
         RaiseCounter raises;
         w.dragPanel->installEventFilter(&raises);
         for (int event = 0; event < 50; ++event)
-            w.watch.handleGlobalMouseDragged();
+            w.watch->handleGlobalMouseDragged();
         QVERIFY(!w.dragPanel->isVisible());
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         QVERIFY(w.dragPanel->isVisible());
 
         const int shown = raises.count;
         for (int event = 0; event < 50; ++event)
-            w.watch.handleGlobalMouseDragged();
-        QCoreApplication::processEvents();
+            w.watch->handleGlobalMouseDragged();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(raises.count, shown + 1);
     }
 
     void mouseUpHidesBothPanelsAfterATenthOfASecond()
     {
         Watch w;
-        w.watch.handleGlobalMouseDragged();
+        w.dragged();
         w.dropPanel->handleDragStarted();
         QTRY_VERIFY(w.model.isDragging());
         QVERIFY(w.dragPanel->isVisible());
 
-        QElapsedTimer elapsed;
-        elapsed.start();
-        w.watch.handleGlobalMouseUp();
+        w.watch->handleGlobalMouseUp();
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs - 1));
         QVERIFY(w.dragPanel->isVisible());
-        QTRY_VERIFY(!w.dragPanel->isVisible());
-        QVERIFY(elapsed.elapsed() >= DragWatch::hideDelayMs);
+        QVERIFY(w.dropPanel->isVisible());
+        w.clock.advanceBy(ms(1));
+        QVERIFY(!w.dragPanel->isVisible());
         QVERIFY(!w.dropPanel->isVisible());
         QVERIFY(!w.dragPanel->origin());
+        // The flag follows on a later turn.
+        QVERIFY(w.model.isDragging());
         QTRY_VERIFY(!w.model.isDragging());
+    }
+
+    void hideRunsOnARealTimerByDefault()
+    {
+        TestStore store;
+        LinkViewModel links(store.queue());
+        DragDropViewModel model;
+        DragPanel dragPanel;
+        DropPanel dropPanel(&model, &links);
+        DragWatch watch(&dragPanel, &dropPanel);
+        watch.handleGlobalMouseDragged();
+        QTRY_VERIFY(dragPanel.isVisible());
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        watch.handleGlobalMouseUp();
+        QVERIFY(dragPanel.isVisible());
+        QTRY_VERIFY(!dragPanel.isVisible());
+        QVERIFY(elapsed.elapsed() >= DragWatch::hideDelayMs);
     }
 
     void secondGestureWithinTheDelayIsPlacedAnew()
     {
         Watch w;
         QCursor::setPos(200, 200);
-        w.watch.handleGlobalMouseDragged();
-        QCoreApplication::processEvents();
+        w.dragged();
         QVERIFY(w.dragPanel->isVisible());
-        w.watch.handleGlobalMouseUp();
+        w.watch->handleGlobalMouseUp();
 
         // The next gesture begins before the hide: the sensor stays where it was...
+        w.clock.advanceBy(ms(50));
         QCursor::setPos(600, 400);
-        w.watch.handleGlobalMouseDragged();
-        QCoreApplication::processEvents();
+        w.watch->handleGlobalMouseDown();
+        w.dragged();
         QVERIFY(centredOn(w.sensorCentre(), QPoint(200, 200)));
         QVERIFY(w.dragPanel->isVisible());
         // ...until the pending hide runs all the same; the following event places it anew.
-        QTRY_VERIFY(!w.dragPanel->isVisible());
+        w.clock.advanceBy(ms(50));
+        QVERIFY(!w.dragPanel->isVisible());
         QCursor::setPos(610, 410);
-        w.watch.handleGlobalMouseDragged();
+        w.dragged();
         QVERIFY(centredOn(w.sensorCentre(), QPoint(610, 410)));
-        QTRY_VERIFY(w.dragPanel->isVisible());
+        QVERIFY(w.dragPanel->isVisible());
     }
 
     void everyMouseUpHidesOnItsOwn()
     {
         Watch w;
-        w.watch.handleGlobalMouseDragged();
-        w.watch.handleGlobalMouseUp();
-        QTest::qWait(40);
-        w.watch.handleGlobalMouseUp();
+        w.dragged();
+        w.watch->handleGlobalMouseUp();
+        w.clock.advanceBy(ms(40));
+        w.watch->handleGlobalMouseUp();
         // The first hide is not pushed back by the second mouse-up...
-        QVERIFY(waitUntilHidden(w.dragPanel.get()));
-        w.watch.handleGlobalMouseDragged();
-        QCoreApplication::processEvents();
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs - 40));
+        QVERIFY(!w.dragPanel->isVisible());
+        w.dragged();
         QVERIFY(w.dragPanel->isVisible());
         // ...and the second one is not dropped either.
-        QVERIFY(waitUntilHidden(w.dragPanel.get()));
+        w.clock.advanceBy(ms(39));
+        QVERIFY(w.dragPanel->isVisible());
+        w.clock.advanceBy(ms(1));
+        QVERIFY(!w.dragPanel->isVisible());
+        QCOMPARE(w.clock.pending(), 0);
     }
 
     void panelsMayGoFirst()
     {
         Watch w;
-        w.watch.handleGlobalMouseDragged();
-        w.watch.handleGlobalMouseUp();
+        w.dragged();
+        w.watch->handleGlobalMouseUp();
         w.dropPanel.reset();
-        QTRY_VERIFY(!w.dragPanel->isVisible());
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
+        QVERIFY(!w.dragPanel->isVisible());
 
         w.dragPanel.reset();
-        w.watch.handleGlobalMouseDragged();
-        w.watch.handleGlobalMouseUp();
-        QTest::qWait(DragWatch::hideDelayMs + 50);
+        w.watch->handleGlobalMouseDown();
+        w.dragged();
+        w.watch->handleGlobalMouseUp();
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
+        QCOMPARE(w.clock.pending(), 0);
     }
 
     void hideAfterTheWatchIsGoneDoesNothing()
     {
         Watch w;
-        auto watch = std::make_unique<DragWatch>(w.dragPanel.get(), w.dropPanel.get());
-        watch->handleGlobalMouseDragged();
-        QTRY_VERIFY(w.dragPanel->isVisible());
-        watch->handleGlobalMouseUp();
-        watch.reset();
-        QTest::qWait(DragWatch::hideDelayMs + 50);
+        w.dragged();
+        w.watch->handleGlobalMouseUp();
+        w.watch.reset();
+        w.clock.advanceBy(ms(DragWatch::hideDelayMs));
         QVERIFY(w.dragPanel->isVisible());
+        QVERIFY(w.dragPanel->origin());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ExternalMimeData.h"
+#include "ManualAnimationDriver.h"
 #include "TestStore.h"
 #include "library/LinkViewModel.h"
 #include "platform/NotificationCenter.h"
@@ -11,9 +12,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
+
+// Well past the time the zone's spring takes to settle.
+constexpr std::chrono::milliseconds springTime(1000);
 
 void postDragDidStart()
 {
@@ -31,19 +36,23 @@ struct Zone
 
     QPoint centre() const { return panel.dropView()->rect().center(); }
 
-    // A drag enters the zone and drops there, offering copy and move with move preferred,
-    // as file managers do. Returns the drop as the zone answered it.
-    std::unique_ptr<QDropEvent> drop(const QMimeData *data)
+    // A drag enters the panel at `at` and drops there, offering copy and move with move
+    // preferred, as file managers do. Returns the drop as the zone answered it.
+    std::unique_ptr<QDropEvent> drop(const QMimeData *data, const QPoint &at)
     {
-        QDragEnterEvent enter(centre(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         enter.setDropAction(Qt::MoveAction);
         QApplication::sendEvent(panel.dropView(), &enter);
-        auto dropped = std::make_unique<QDropEvent>(centre(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                                                    Qt::NoModifier);
+        auto dropped =
+            std::make_unique<QDropEvent>(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         dropped->setDropAction(Qt::MoveAction);
         QApplication::sendEvent(panel.dropView(), dropped.get());
         return dropped;
     }
+    std::unique_ptr<QDropEvent> drop(const QMimeData *data) { return drop(data, centre()); }
+
+    // Where the queued adds of a drop have run.
+    void settleAdds() { QCoreApplication::sendPostedEvents(); }
 };
 
 } // namespace
@@ -78,19 +87,18 @@ private slots:
 
     void repeatedNotificationSpringsOnce()
     {
+        ManualAnimationDriver animations;
         Zone zone;
         QSignalSpy changed(&zone.model, &DragDropViewModel::isDraggingChanged);
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
-        // Let the spring settle, then look again after a second notification.
-        QTest::qWait(700);
+        animations.advanceBy(springTime);
         const QImage settled = zone.panel.grab().toImage();
         postDragDidStart();
         postDragDidStart();
-        for (int turn = 0; turn < 5; ++turn) {
-            QCoreApplication::processEvents();
+        for (int frame = 0; frame < 10; ++frame) {
+            animations.advanceBy(std::chrono::milliseconds(16));
             QCOMPARE(zone.panel.grab().toImage(), settled);
-            QTest::qWait(20);
         }
         QVERIFY(zone.panel.isVisible());
         QCOMPARE(changed.count(), 1);
@@ -98,6 +106,7 @@ private slots:
 
     void zoneSpringsFromHalfSizeAndTransparent()
     {
+        ManualAnimationDriver animations;
         Zone zone;
         zone.panel.show();
         // Before a drag the zone draws nothing at all.
@@ -106,7 +115,14 @@ private slots:
 
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
-        QTest::qWait(700);
+        // On its way: faint, and still well short of its full size.
+        animations.advanceBy(std::chrono::milliseconds(48));
+        image = zone.panel.grab().toImage();
+        QVERIFY(qAlpha(image.pixel(zone.centre())) > 0);
+        QVERIFY(qAlpha(image.pixel(zone.centre())) < 255);
+        QCOMPARE(qAlpha(image.pixel(zone.centre() + QPoint(0, 72))), 0);
+
+        animations.advanceBy(springTime);
         image = zone.panel.grab().toImage();
         // Full size: the card covers its centre and reaches 100x150 about it.
         QCOMPARE(qAlpha(image.pixel(zone.centre())), 255);
@@ -116,10 +132,12 @@ private slots:
 
     void reappearsFromHalfSizeAndTransparent()
     {
+        ManualAnimationDriver animations;
         Zone zone;
         postDragDidStart();
         QTRY_VERIFY(zone.model.isDragging());
-        QTest::qWait(700);
+        animations.advanceBy(springTime);
+        QCOMPARE(qAlpha(zone.panel.grab().toImage().pixel(zone.centre())), 255);
         // The drag watch's hide step, then at once the next drag.
         zone.model.endDragging();
         zone.panel.hide();
@@ -180,10 +198,77 @@ private slots:
         const ExternalMimeData data(uriList);
         const auto drop = zone.drop(&data);
         QVERIFY(drop->isAccepted());
-        QTest::qWait(50);
+        zone.settleAdds();
         QCOMPARE(changed.count(), 0);
         zone.links.fetchLinks();
         QVERIFY(zone.links.links().isEmpty());
+    }
+
+    void onlyTheCardTakesDrags_data()
+    {
+        // The panel is 110x160; the card, 100x150 with rounded corners, stands in its middle.
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("centre") << QPoint(55, 80) << true;
+        QTest::newRow("just inside the left edge") << QPoint(6, 80) << true;
+        QTest::newRow("just inside the bottom edge") << QPoint(55, 154) << true;
+        QTest::newRow("left margin") << QPoint(2, 80) << false;
+        QTest::newRow("right margin") << QPoint(107, 80) << false;
+        QTest::newRow("top margin") << QPoint(55, 2) << false;
+        QTest::newRow("bottom margin") << QPoint(55, 157) << false;
+        QTest::newRow("outside a rounded corner") << QPoint(6, 6) << false;
+    }
+    void onlyTheCardTakesDrags()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(bool, taken);
+        Zone zone;
+        DropView *view = zone.panel.dropView();
+        const ExternalMimeData data("https://example.com/here\r\n");
+
+        // The window's answer at each point is that to the move which follows every enter;
+        // the enter is taken anywhere, so that the moves keep coming.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(view->isTargeted(), taken);
+        // Moves come already accepted after an accepted enter: the zone must still say no.
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::MoveAction);
+        move.accept();
+        QApplication::sendEvent(view, &move);
+        QCOMPARE(move.isAccepted(), taken);
+        if (taken)
+            QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QCOMPARE(view->isTargeted(), taken);
+
+        const auto drop = zone.drop(&data, at);
+        QCOMPARE(drop->isAccepted(), taken);
+        zone.settleAdds();
+        zone.links.fetchLinks();
+        QCOMPARE(zone.links.links().size(), taken ? 1 : 0);
+    }
+
+    void dragFromTheMarginIntoTheCardIsTargeted()
+    {
+        Zone zone;
+        DropView *view = zone.panel.dropView();
+        const ExternalMimeData data("https://example.com/here\r\n");
+        // In over the margin, as a drag coming from outside the panel does.
+        QDragEnterEvent enter(QPoint(2, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QVERIFY(!view->isTargeted());
+        QDragMoveEvent in(zone.centre(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &in);
+        QVERIFY(in.isAccepted());
+        QCOMPARE(in.dropAction(), Qt::CopyAction);
+        QVERIFY(view->isTargeted());
+        // And out again.
+        QDragMoveEvent out(QPoint(107, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        out.accept();
+        QApplication::sendEvent(view, &out);
+        QVERIFY(!out.isAccepted());
+        QVERIFY(!view->isTargeted());
     }
 
     void hoverShowsTheCheckUntilTheDragLeaves()

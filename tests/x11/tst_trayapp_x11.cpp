@@ -1,7 +1,7 @@
 // The real tovik program on an X server with a real tray (tint2), seen from outside as a user
 // sees it: the icon in the tray, the popover under it, the menu, the windows, "Quit", a second
-// start, and a store that cannot be opened. With TOVIK_TEST_WM=openbox it runs under openbox
-// with the panel at the bottom of the screen.
+// start, and a store that cannot be opened. Under openbox (run-on-xvfb.sh --openbox) the panel
+// sits at the bottom of the screen.
 
 #include "X11Requests.h"
 #include "library/DatabaseService.h"
@@ -206,12 +206,8 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        m_openbox = qEnvironmentVariable("TOVIK_TEST_WM") == QLatin1String("openbox");
-        if (m_openbox) {
-            m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            QVERIFY(m_wm.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(m_x.selectionOwner("WM_S0") != XCB_WINDOW_NONE, 20000);
-        } else {
+        m_openbox = qEnvironmentVariable("TOVIK_X11_WINDOW_MANAGER") == QLatin1String("openbox");
+        if (!m_openbox) {
             // tint2 waits for a window manager unless the root says how many desktops there are.
             m_x.setCardinal("_NET_NUMBER_OF_DESKTOPS", 1);
         }
@@ -233,13 +229,11 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (QProcess *process : {&m_tray, &m_wm}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished();
-                }
+        if (m_tray.state() != QProcess::NotRunning) {
+            m_tray.terminate();
+            if (!m_tray.waitForFinished(5000)) {
+                m_tray.kill();
+                m_tray.waitForFinished();
             }
         }
     }
@@ -522,7 +516,6 @@ private:
     bool m_openbox = false;
     QTemporaryDir m_files;
     QProcess m_tray;
-    QProcess m_wm;
 };
 
 QTEST_MAIN(TestTrayAppX11)

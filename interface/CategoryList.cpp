@@ -1,0 +1,87 @@
+#include "interface/CategoryList.h"
+
+#include "interface/CategoryColors.h"
+#include "interface/CategoryTile.h"
+#include "library/CategoryViewModel.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int tileSpacing = 4;
+constexpr int verticalPadding = 8;
+constexpr int sidePadding = 8;
+
+} // namespace
+
+CategoryList::CategoryList(const Environment &environment, QWidget *parent)
+    : QScrollArea(parent)
+    , m_environment(environment)
+{
+    Q_ASSERT(m_environment.categoryViewModel);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The sidebar's background shows through.
+    viewport()->setAutoFillBackground(false);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_rows = new QVBoxLayout(content);
+    m_rows->setSpacing(tileSpacing);
+    m_rows->setContentsMargins(sidePadding, verticalPadding, sidePadding, verticalPadding);
+    m_rows->addStretch();
+    setWidget(content);
+
+    CategoryViewModel *categories = m_environment.categoryViewModel;
+    connect(categories, &CategoryViewModel::categoriesChanged, this, &CategoryList::showCategories);
+    connect(categories, &CategoryViewModel::selectedCategoryChanged, this, &CategoryList::showCategories);
+    showCategories();
+}
+
+CategoryTile *CategoryList::tileAt(qsizetype index)
+{
+    if (index < m_tiles.size())
+        return m_tiles.at(index);
+    auto *tile = new CategoryTile(QString(), QColor(), false, {}, {}, widget());
+    m_rows->insertWidget(int(index), tile);
+    m_tiles.append(tile);
+    return tile;
+}
+
+void CategoryList::showCategories()
+{
+    CategoryViewModel *model = m_environment.categoryViewModel;
+    const std::optional<CategoryItem> &selected = model->selectedCategory();
+
+    tileAt(0)->set(QStringLiteral("All Links"), QColor(Qt::transparent), !selected, [model] {
+        model->setCurCategoryLabel(QString());
+        model->setSelectedCategory(std::nullopt);
+    }, {});
+
+    const QList<CategoryItem> &categories = model->categories();
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const CategoryItem &category = categories.at(i);
+        const QColor color = categoryColor(category.color);
+        // Only a selection equal in id, label and colour highlights the row.
+        const bool isSelected = selected && *selected == category;
+        const auto onTap = [model, category, color] {
+            model->setSelectedCategory(category);
+            model->setCurCategoryLabel(category.label);
+            model->setCurCategoryColor(color);
+        };
+        std::function<void()> onDelete;
+        if (category.label != QLatin1String(CategoryItem::defaultLabel))
+            onDelete = [model, id = category.id] { model->removeCategory(id); };
+        tileAt(i + 1)->set(category.label, color, isSelected, onTap, std::move(onDelete));
+    }
+
+    // Rows of categories that are gone. Later: a row's own menu may be what removed them.
+    while (m_tiles.size() > categories.size() + 1) {
+        CategoryTile *gone = m_tiles.takeLast();
+        m_rows->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "interface/Environment.h"
+#include "library/CsvImport.h"
+
+#include <QString>
+
+// The settings screen's CSV import: the file dialog and the checks (LinkViewModel::importCSV),
+// then the completion, on the main thread and in one go. An error is printed ("Error:  " and its
+// description) and shown as an error toast; nothing is stored. On success the categories that
+// the import created are added under their own ids, then every link is stored in a write of its
+// own, so that a link the store refuses is skipped alone, and the list of links is re-read once,
+// after the last write: nothing can look at it in between, and a re-read after every link would
+// make an import take time in the square of its size. The toast then says "Links imported
+// successfully", or, when a category or a link could not be stored, how many links did not make
+// it.
+class LinkImport
+{
+public:
+    // Asks for the file and imports it against the categories as they are now; the completion
+    // runs in a later turn of the event loop, and not at all when the dialog is cancelled.
+    static void start(const Environment &environment);
+    static void complete(const Environment &environment, const CsvImportResult &result);
+
+    static constexpr const char *successMessage = "Links imported successfully";
+    // The error toast after a partly failed import.
+    static QString failureMessage(qsizetype linkCount, qsizetype failedLinks, qsizetype failedCategories,
+                                  qsizetype linksUnderDefault);
+
+private:
+    static void store(const Environment &environment, const CsvImportSuccess &imported);
+};

@@ -1,0 +1,172 @@
+// The store's journal: every committed write survives the program being killed, and a file kept
+// in the older rollback-journal mode is converted on opening without losing a row. Kept
+// statements serve repeated steps without mixing up their arguments.
+
+#include "TestStore.h"
+#include "library/LinkViewModel.h"
+#include "library/RecordAccess.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+
+#include <csignal>
+
+namespace {
+
+// Set in a child run of this program: it stores links in the folder named by the variable,
+// one write each, and kills itself without closing anything.
+constexpr const char *killedWriterChild = "TOVIK_TEST_KILLED_WRITER_FOLDER";
+constexpr int killedWriterLinks = 300;
+
+QString linkLabel(int i)
+{
+    return QStringLiteral("Link %1").arg(i);
+}
+
+[[noreturn]] void runKilledWriter(const QString &folder)
+{
+    DatabaseService service(folder);
+    LinkViewModel links(service.dbQueue());
+    for (int i = 0; i < killedWriterLinks; ++i) {
+        if (!links.addLink(linkLabel(i), QStringLiteral("https://example.com/%1").arg(i), std::nullopt))
+            std::_Exit(3);
+    }
+    std::raise(SIGKILL);
+    std::_Exit(4);
+}
+
+QString journalMode(DatabaseQueue *queue)
+{
+    return queue->unmanaged([](SQLite::Database &db) {
+        return QString::fromStdString(db.execAndGet("PRAGMA journal_mode").getString());
+    });
+}
+
+// Every row of both tables, in a form that compares whole.
+QStringList allRows(SQLite::Database &db)
+{
+    QStringList rows;
+    for (const char *sql : {"SELECT hex(id), label, color FROM categoryItem ORDER BY rowid",
+                            "SELECT hex(id), label, url, hex(categoryId), createdAt FROM linkItem ORDER BY rowid"}) {
+        SQLite::Statement statement(db, sql);
+        while (statement.executeStep()) {
+            QStringList columns;
+            for (int i = 0; i < statement.getColumnCount(); ++i)
+                columns << QString::fromUtf8(statement.getColumn(i).getText());
+            rows << columns.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class StoreDurabilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void committedLinksSurviveAKilledProcess()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(killedWriterChild), dir.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // The commits sit in the write-ahead log, which nobody merged into the file.
+        const QString log = dir.filePath(QStringLiteral("db.sqlite-wal"));
+        QVERIFY(QFileInfo(log).size() > 0);
+
+        CapturedOutput out;
+        DatabaseService service(dir.path());
+        LinkViewModel links(service.dbQueue());
+        links.fetchLinks();
+        QCOMPARE(links.links().size(), killedWriterLinks);
+        for (int i = 0; i < killedWriterLinks; ++i)
+            QCOMPARE(links.links().at(i).label, linkLabel(i));
+        QCOMPARE(service.dbQueue()->unmanaged([](SQLite::Database &db) {
+            return db.execAndGet("PRAGMA integrity_check").getString();
+        }),
+                 std::string("ok"));
+    }
+
+    void rollbackJournalFileIsConvertedWithoutLoss()
+    {
+        QTemporaryDir dir;
+        QStringList before;
+        {
+            TestStore made;
+            LinkViewModel links(made.queue());
+            RecordedEvents quiet;
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(links.addLink(linkLabel(i), QStringLiteral("https://example.com/%1").arg(i), std::nullopt));
+            made.service.reset();
+            // A file as stores were kept before: a rollback journal, written by another program.
+            SQLite::Database db(QDir(made.folder()).filePath(QStringLiteral("db.sqlite")).toStdString(),
+                                SQLite::OPEN_READWRITE);
+            QCOMPARE(db.execAndGet("PRAGMA journal_mode = DELETE").getString(), std::string("delete"));
+            db.exec("INSERT INTO categoryItem (id, label, color) VALUES (randomblob(16), 'Later', '#FF3B30')");
+            before = allRows(db);
+            QVERIFY(QFile::copy(QDir(made.folder()).filePath(QStringLiteral("db.sqlite")),
+                                dir.filePath(QStringLiteral("db.sqlite"))));
+        }
+        QCOMPARE(before.size(), 52);
+
+        CapturedOutput out;
+        DatabaseService service(dir.path());
+        QCOMPARE(journalMode(service.dbQueue()), QStringLiteral("wal"));
+        QCOMPARE(service.dbQueue()->unmanaged([](SQLite::Database &db) { return allRows(db); }), before);
+        QCOMPARE(service.dbQueue()->unmanaged([](SQLite::Database &db) {
+            return db.execAndGet("PRAGMA synchronous").getInt();
+        }),
+                 1); // NORMAL
+    }
+
+    // The same insert, run again and again, each time with its own arguments; a failing run
+    // leaves nothing behind that would spoil the next.
+    void keptStatementsTakeFreshArguments()
+    {
+        TestStore store;
+        const CategoryItem category{QUuid::createUuid(), QStringLiteral("Work"), QStringLiteral("#007AFF")};
+        store.queue()->write([&](SQLite::Database &db) { RecordAccess::insert(db, category); });
+        QList<LinkItem> stored;
+        for (int i = 0; i < 5; ++i) {
+            const LinkItem link{QUuid::createUuid(), linkLabel(i), QStringLiteral("https://example.com/%1").arg(i),
+                                category.id, QDateTime::currentDateTimeUtc(), std::nullopt};
+            store.queue()->write([&](SQLite::Database &db) { RecordAccess::insert(db, link); });
+            stored.append(link);
+            // The same id again fails on the primary key, and is rolled back alone.
+            QVERIFY_THROWS_EXCEPTION(SQLite::Exception, store.queue()->write([&](SQLite::Database &db) {
+                RecordAccess::insert(db, link);
+            }));
+        }
+        const QList<LinkItem> read = store.queue()->read([](SQLite::Database &db) { return RecordAccess::fetchAllLinks(db); });
+        QCOMPARE(read.size(), stored.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].id, stored[i].id);
+            QCOMPARE(read[i].label, stored[i].label);
+            QCOMPARE(read[i].url, stored[i].url);
+        }
+        // Nothing stays active between accesses: the table can be dropped at once.
+        store.queue()->unmanaged([](SQLite::Database &db) { db.exec("DROP TABLE linkItem"); });
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(killedWriterChild))
+        runKilledWriter(qEnvironmentVariable(killedWriterChild));
+    QCoreApplication app(argc, argv);
+    StoreDurabilityTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storedurability.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+// Pixels as the user sees them, for widget tests that also run at a scale factor of 2: grabs
+// carry device pixels, positions are given in logical ones.
+namespace WidgetGrab {
+
+// What the widget shows, over its window's background and under nothing else of it.
+inline QImage shown(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    return window->grab(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())).toImage();
+}
+
+// The colour at a logical position of a grab.
+inline QColor at(const QImage &image, const QPointF &logical)
+{
+    const QPointF device = logical * image.devicePixelRatio();
+    return image.pixelColor(qBound(0, int(device.x()), image.width() - 1), qBound(0, int(device.y()), image.height() - 1));
+}
+
+// The lightest and the darkest pixel within a logical rectangle.
+inline std::pair<QColor, QColor> extremes(const QImage &image, const QRect &logical)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect device = QRect(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                               QPoint(qCeil((logical.right() + 1) * ratio) - 1, qCeil((logical.bottom() + 1) * ratio) - 1))
+                             .intersected(image.rect());
+    QColor lightest(Qt::black);
+    QColor darkest(Qt::white);
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.lightness() > lightest.lightness())
+                lightest = pixel;
+            if (pixel.lightness() < darkest.lightness())
+                darkest = pixel;
+        }
+    }
+    return {lightest, darkest};
+}
+
+// The lightness of the lightest and of the darkest pixel within a logical rectangle.
+inline std::pair<int, int> lightnessRange(const QImage &image, const QRect &logical)
+{
+    const auto [lightest, darkest] = extremes(image, logical);
+    return {lightest.lightness(), darkest.lightness()};
+}
+
+// The contrast ratio of two opaque colours, as legibility guidelines count it: 1 for the same
+// colour, 21 for black on white.
+inline qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const qreal first = luminance(a);
+    const qreal second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+}
