@@ -1,11 +1,13 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/DesktopScreenCapture.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
 #include "platform/DataFolder.h"
+#include "platform/QRViewModel.h"
 #include "platform/Updater.h"
 #include "platform/UsageEvents.h"
 #include "shell/DragDropViewModel.h"
@@ -34,6 +36,8 @@ AppDelegate::AppDelegate(Setup setup, QObject *parent)
     m_store = std::make_unique<DatabaseService>(m_setup.dataFolder);
     m_linkViewModel = std::make_unique<LinkViewModel>(m_store->dbQueue(), &m_opener, &m_fileDialogs);
     m_categoryViewModel = std::make_unique<CategoryViewModel>(m_store->dbQueue(), m_setup.settings);
+    m_screenCapture = std::make_unique<DesktopScreenCapture>();
+    m_qrViewModel = std::make_unique<QRViewModel>(m_screenCapture.get());
     m_toastCenter = std::make_unique<ToastCenter>();
     m_updater = std::make_unique<Updater>(m_setup.bundleInfo);
     connect(m_updater.get(), &Updater::updateAvailable, this, &AppDelegate::showUpdateMessage);
@@ -59,7 +63,7 @@ TovikWindow *AppDelegate::tovikWindow() const
 
 Environment AppDelegate::environment() const
 {
-    return {m_linkViewModel.get(), m_categoryViewModel.get(), nullptr, m_toastCenter.get()};
+    return {m_linkViewModel.get(), m_categoryViewModel.get(), m_qrViewModel.get(), m_toastCenter.get()};
 }
 
 Environment AppDelegate::settingsEnvironment() const
@@ -92,6 +96,8 @@ void AppDelegate::configureUsageEvents()
 void AppDelegate::setupPopover()
 {
     m_popover = std::make_unique<PopoverHost>(m_setup.screens.popover, environment());
+    // The scan starts in the popover, which steps aside while the user picks a region.
+    m_screenCapture->setHostWindow(m_popover.get());
 }
 
 void AppDelegate::setupStatusItem()
@@ -107,7 +113,7 @@ void AppDelegate::setupStatusItemButton()
     connect(m_statusItem.get(), &StatusItem::rightClicked, this, [this] { handleStatusButtonClick(true); });
     connect(m_statusItem.get(), &QSystemTrayIcon::messageClicked, this, [this] {
         if (m_updateLink.isValid())
-            m_opener.openUrl(m_updateLink);
+            m_opener.openUrl(QString::fromUtf8(m_updateLink.toEncoded()));
     });
     m_statusItem->setupButton();
 }

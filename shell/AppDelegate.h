@@ -16,12 +16,14 @@
 
 class CategoryViewModel;
 class DatabaseService;
+class DesktopScreenCapture;
 class DragDropViewModel;
 class DragPanel;
 class DragWatch;
 class DropPanel;
 class LinkViewModel;
 class PopoverHost;
+class QRViewModel;
 class QSettings;
 class SettingsWindow;
 class StatusItem;
@@ -78,6 +80,7 @@ public:
     DragWatch *dragWatch() const { return m_dragWatch.get(); }
     LinkViewModel *linkViewModel() const { return m_linkViewModel.get(); }
     CategoryViewModel *categoryViewModel() const { return m_categoryViewModel.get(); }
+    QRViewModel *qrViewModel() const { return m_qrViewModel.get(); }
     ToastCenter *toastCenter() const { return m_toastCenter.get(); }
     Updater *updater() const { return m_updater.get(); }
     DragDropViewModel *dragViewModel() const { return m_dragViewModel.get(); }
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<DatabaseService> m_store;
     DesktopLinkOpener m_opener;
     CsvFileDialogs m_fileDialogs;
+    std::unique_ptr<DesktopScreenCapture> m_screenCapture;
     bool m_launched = false;
     QUrl m_updateLink;
 
@@ -124,6 +128,7 @@ private:
     // Made by the constructor and never replaced.
     std::unique_ptr<LinkViewModel> m_linkViewModel;
     std::unique_ptr<CategoryViewModel> m_categoryViewModel;
+    std::unique_ptr<QRViewModel> m_qrViewModel;
     std::unique_ptr<ToastCenter> m_toastCenter;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<DragDropViewModel> m_dragViewModel;

@@ -1,23 +1,18 @@
 #include "shell/ScreenFactories.h"
 
+#include "interface/PopoverView.h"
+#include "interface/SettingsView.h"
+#include "interface/TovikScreen.h"
+
 #include <QVBoxLayout>
 #include <QWidget>
 
 ScreenFactories ScreenFactories::standard()
 {
     return {
-        placeholder(),
-        placeholder(),
-        placeholder(200, 220),
-    };
-}
-
-ScreenFactories::Factory ScreenFactories::placeholder(int minimumWidth, int minimumHeight)
-{
-    return [minimumWidth, minimumHeight](const Environment &, QWidget *parent) {
-        auto *widget = new QWidget(parent);
-        widget->setMinimumSize(minimumWidth, minimumHeight);
-        return widget;
+        [](const Environment &env, QWidget *parent) { return new PopoverView(env, parent); },
+        [](const Environment &env, QWidget *parent) { return new TovikScreen(env, parent); },
+        [](const Environment &env, QWidget *parent) { return new SettingsView(env, parent); },
     };
 }
 

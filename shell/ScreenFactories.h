@@ -18,9 +18,6 @@ struct ScreenFactories
 
     // Tovik's own screens.
     static ScreenFactories standard();
-    // An empty widget of at least the given size, for a container whose screen is not at hand.
-    static Factory placeholder(int minimumWidth = 0, int minimumHeight = 0);
-
     // Makes the screen and lets it fill the container, edge to edge. With fitScreen the
     // container takes the screen's own size and keeps it.
     static QWidget *host(const Factory &make, const Environment &env, QWidget *container, bool fitScreen = false);

@@ -33,8 +33,9 @@ void StatusItem::setupButton()
     setIcon(symbolIcon());
     setToolTip(QStringLiteral("Tovik"));
     connect(this, &QSystemTrayIcon::activated, this, [this](ActivationReason reason) {
-        // A double click also arrives as two single ones; the middle button does nothing.
-        if (reason == Trigger)
+        // Each press of a double click is a click of its own (the second one comes as
+        // DoubleClick); the middle button does nothing.
+        if (reason == Trigger || reason == DoubleClick)
             emit leftClicked();
         else if (reason == Context)
             emit rightClicked();

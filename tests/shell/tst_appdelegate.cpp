@@ -65,6 +65,7 @@ class RecordingDelegate : public AppDelegate
 {
 public:
     using AppDelegate::AppDelegate;
+    ~RecordingDelegate() override { UsageEvents::setSink(nullptr); }
 
     QStringList steps;
 
@@ -158,11 +159,7 @@ struct Fixture
                                  countingScreens(made)};
         delegate = std::make_unique<RecordingDelegate>(std::move(setup));
     }
-    ~Fixture()
-    {
-        delegate.reset();
-        UsageEvents::setSink(nullptr);
-    }
+    ~Fixture() { delegate.reset(); }
 
     QString autostartFolder() const { return dir.filePath(QStringLiteral("config/autostart")); }
     QString entryPath() const { return autostartFolder() + QStringLiteral("/tovik.desktop"); }
@@ -246,9 +243,10 @@ private slots:
         fixture.delegate->showTovikWindow();
         fixture.delegate->openSettingsWindow();
         const Environment env = fixture.delegate->environment();
-        QVERIFY(env.linkViewModel && env.categoryViewModel && env.toastCenter);
+        QVERIFY(env.linkViewModel && env.categoryViewModel && env.qrViewModel && env.toastCenter);
         QCOMPARE(env.linkViewModel, fixture.delegate->linkViewModel());
         QCOMPARE(env.categoryViewModel, fixture.delegate->categoryViewModel());
+        QCOMPARE(env.qrViewModel, fixture.delegate->qrViewModel());
         QCOMPARE(env.toastCenter, fixture.delegate->toastCenter());
         QVERIFY(sameObjects(fixture.made.popover.value(0), env));
         QCOMPARE(fixture.made.mainWindow.size(), 2);
@@ -538,6 +536,34 @@ private slots:
         fixture.delegate->togglePopover();
         QVERIFY(fixture.delegate->popover()->isVisible());
         fixture.delegate->popover()->close();
+    }
+
+    void everyLeftPressTogglesThePopover_data()
+    {
+        QTest::addColumn<QList<int>>("reasons");
+        QTest::addColumn<bool>("popoverShown");
+        QTest::addColumn<bool>("menuShown");
+        QTest::newRow("click") << QList<int>{QSystemTrayIcon::Trigger} << true << false;
+        // A quick second click comes as a double click: it closes the popover again.
+        QTest::newRow("double click")
+            << QList<int>{QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick} << false << false;
+        QTest::newRow("right click") << QList<int>{QSystemTrayIcon::Context} << false << true;
+        QTest::newRow("middle click") << QList<int>{QSystemTrayIcon::MiddleClick} << false << false;
+    }
+
+    void everyLeftPressTogglesThePopover()
+    {
+        QFETCH(QList<int>, reasons);
+        QFETCH(bool, popoverShown);
+        QFETCH(bool, menuShown);
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        for (const int reason : std::as_const(reasons))
+            emit fixture.delegate->statusItem()->activated(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(fixture.delegate->popover()->isVisible(), popoverShown);
+        QCOMPARE(qobject_cast<StatusMenu *>(QApplication::activePopupWidget()) != nullptr, menuShown);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
     }
 
     void quitIsAskedOfTheApplication()

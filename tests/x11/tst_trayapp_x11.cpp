@@ -3,7 +3,9 @@
 // start, and a store that cannot be opened. Under openbox (run-on-xvfb.sh --openbox) the panel
 // sits at the bottom of the screen.
 
+#include "TrayHost.h"
 #include "X11Requests.h"
+#include "Xdotool.h"
 #include "library/DatabaseService.h"
 #include "shell/StatusMenu.h"
 
@@ -65,21 +67,6 @@ public:
         return value.size() >= 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
     }
 
-    void setCardinal(const char *name, quint32 value)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, atom(name), XCB_ATOM_CARDINAL, 32, 1, &value);
-        xcb_flush(m_connection);
-    }
-
-    xcb_window_t selectionOwner(const char *selection)
-    {
-        auto *reply = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom(selection)),
-                                                    nullptr);
-        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
-        free(reply);
-        return owner;
-    }
-
     xcb_window_t activeWindow() { return cardinal(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW); }
 
     // Every window below the root.
@@ -136,9 +123,7 @@ private:
 
 bool xdotool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return Xdotool::run(arguments);
 }
 
 bool click(const QPoint &at, int button)
@@ -207,35 +192,8 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         m_openbox = qEnvironmentVariable("TOVIK_X11_WINDOW_MANAGER") == QLatin1String("openbox");
-        if (!m_openbox) {
-            // tint2 waits for a window manager unless the root says how many desktops there are.
-            m_x.setCardinal("_NET_NUMBER_OF_DESKTOPS", 1);
-        }
         // The panel at the top, or at the bottom under openbox, where the popover must go above.
-        QFile defaults(QStringLiteral("/etc/xdg/tint2/tint2rc"));
-        QVERIFY(defaults.open(QIODevice::ReadOnly));
-        QByteArray config = defaults.readAll();
-        config.replace("panel_position = bottom center horizontal",
-                       m_openbox ? "panel_position = bottom center horizontal" : "panel_position = top center horizontal");
-        const QString configPath = m_files.filePath(QStringLiteral("tint2rc"));
-        QFile file(configPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(config);
-        file.close();
-        m_tray.start(QStringLiteral("tint2"), {QStringLiteral("-c"), configPath});
-        QVERIFY(m_tray.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_x.selectionOwner("_NET_SYSTEM_TRAY_S0") != XCB_WINDOW_NONE, 20000);
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_tray.state() != QProcess::NotRunning) {
-            m_tray.terminate();
-            if (!m_tray.waitForFinished(5000)) {
-                m_tray.kill();
-                m_tray.waitForFinished();
-            }
-        }
+        QVERIFY(m_tray.start(m_openbox ? TrayHost::Panel::bottom : TrayHost::Panel::top));
     }
 
     void theIconSitsInTheTrayAndTogglesThePopover()
@@ -514,8 +472,7 @@ private:
 
     XServer m_x;
     bool m_openbox = false;
-    QTemporaryDir m_files;
-    QProcess m_tray;
+    TrayHost m_tray;
 };
 
 QTEST_MAIN(TestTrayAppX11)
