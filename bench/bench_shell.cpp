@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -173,31 +174,67 @@ private:
     xcb_window_t m_root;
 };
 
-// CPU time in seconds and context switches (every wake-up of every thread) of a process.
-struct Usage
+// Per thread of a process: nanoseconds on a CPU and context switches (every wake-up).
+struct ThreadUsage
 {
-    double cpuSeconds = 0;
-    long long wakeups = 0;
+    double cpuNs = 0;
+    long long switches = 0;
 };
+using Usage = QMap<QString, ThreadUsage>;
 
 Usage usageOf(pid_t pid)
 {
     Usage usage;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        // Nanoseconds on a CPU, first of the three fields.
+        ThreadUsage thread;
         QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
         if (schedstat.open(QIODevice::ReadOnly))
-            usage.cpuSeconds += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+            thread.cpuNs = schedstat.readAll().split(' ').value(0).toDouble();
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                usage.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                    thread.switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
         }
+        usage.insert(task, thread);
     }
     return usage;
+}
+
+// What the process used between two samples. A thread that ended in between (Qt's pooled
+// threads end after 30 s without work) counts one wake-up, for its end.
+struct Used
+{
+    double cpuMs = 0;
+    long long wakeups = 0;
+    int threadsEnded = 0;
+};
+
+Used usedBetween(const Usage &before, const Usage &after)
+{
+    Used used;
+    for (auto thread = after.cbegin(); thread != after.cend(); ++thread) {
+        const ThreadUsage start = before.value(thread.key());
+        used.cpuMs += (thread->cpuNs - start.cpuNs) / 1e6;
+        used.wakeups += thread->switches - start.switches;
+    }
+    for (auto thread = before.cbegin(); thread != before.cend(); ++thread) {
+        if (!after.contains(thread.key())) {
+            ++used.threadsEnded;
+            ++used.wakeups;
+        }
+    }
+    return used;
+}
+
+double cpuNs(const Usage &usage)
+{
+    double total = 0;
+    for (const ThreadUsage &thread : usage)
+        total += thread.cpuNs;
+    return total;
 }
 
 double residentMiB(pid_t pid)
@@ -218,7 +255,7 @@ void waitUntilQuiet(pid_t pid)
     double last = -1;
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const double now = usageOf(pid).cpuSeconds;
+        const double now = cpuNs(usageOf(pid));
         if (now == last)
             return;
         last = now;
@@ -270,7 +307,7 @@ void BM_Idle(benchmark::State &state)
     const char *program = programs[state.range(0)];
     state.SetLabel(state.range(0) ? "tovik, window closed" : "floor, window closed");
     Home home(0);
-    Usage used;
+    Used used;
     for (auto _ : state) {
         Watcher watcher;
         Child child(program, home);
@@ -283,12 +320,12 @@ void BM_Idle(benchmark::State &state)
         waitUntilQuiet(child.pid);
         const Usage before = usageOf(child.pid);
         std::this_thread::sleep_for(std::chrono::seconds(60));
-        const Usage after = usageOf(child.pid);
-        used = {after.cpuSeconds - before.cpuSeconds, after.wakeups - before.wakeups};
+        used = usedBetween(before, usageOf(child.pid));
         state.SetIterationTime(60);
     }
-    state.counters["cpu_ms_per_60s"] = used.cpuSeconds * 1000;
+    state.counters["cpu_ms_per_60s"] = used.cpuMs;
     state.counters["wakeups_per_60s"] = double(used.wakeups);
+    state.counters["threads_ended"] = used.threadsEnded;
 }
 BENCHMARK(BM_Idle)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
