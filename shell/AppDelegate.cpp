@@ -25,16 +25,17 @@
 
 AppDelegate::Setup AppDelegate::Setup::standard()
 {
-    return {DataFolder::path(), nullptr, LoginItem(), BundleInfo(), ScreenFactories::standard()};
+    return {DataFolder::path(), nullptr, LoginItem(), BundleInfo(), ScreenFactories::standard(), nullptr};
 }
 
 AppDelegate::AppDelegate(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
+    , m_opener(m_setup.opener ? m_setup.opener : &m_desktopOpener)
 {
     // The store comes first: opening it creates the tables and runs the migrations.
     m_store = std::make_unique<DatabaseService>(m_setup.dataFolder);
-    m_linkViewModel = std::make_unique<LinkViewModel>(m_store->dbQueue(), &m_opener, &m_fileDialogs);
+    m_linkViewModel = std::make_unique<LinkViewModel>(m_store->dbQueue(), m_opener, &m_fileDialogs);
     m_categoryViewModel = std::make_unique<CategoryViewModel>(m_store->dbQueue(), m_setup.settings);
     m_screenCapture = std::make_unique<DesktopScreenCapture>();
     m_qrViewModel = std::make_unique<QRViewModel>(m_screenCapture.get());
@@ -113,7 +114,7 @@ void AppDelegate::setupStatusItemButton()
     connect(m_statusItem.get(), &StatusItem::rightClicked, this, [this] { handleStatusButtonClick(true); });
     connect(m_statusItem.get(), &QSystemTrayIcon::messageClicked, this, [this] {
         if (m_updateLink.isValid())
-            m_opener.openUrl(QString::fromUtf8(m_updateLink.toEncoded()));
+            m_opener->openUrl(QString::fromUtf8(m_updateLink.toEncoded()));
     });
     m_statusItem->setupButton();
 }

@@ -50,6 +50,8 @@ public:
         LoginItem loginItem;
         BundleInfo bundleInfo;
         ScreenFactories screens;
+        // Opens links and the update's page (not owned); nullptr: the desktop's.
+        LinkOpener *opener = nullptr;
 
         // The user's folders, this build and Tovik's screens.
         static Setup standard();
@@ -108,7 +110,8 @@ private:
 
     Setup m_setup;
     std::unique_ptr<DatabaseService> m_store;
-    DesktopLinkOpener m_opener;
+    DesktopLinkOpener m_desktopOpener;
+    LinkOpener *m_opener;
     CsvFileDialogs m_fileDialogs;
     std::unique_ptr<DesktopScreenCapture> m_screenCapture;
     bool m_launched = false;

@@ -2,6 +2,7 @@
 // the login item, and the rules of the popover, the menu and the two windows.
 
 #include "TestFiles.h"
+#include "RecordingOpener.h"
 #include "TestStore.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
@@ -10,6 +11,10 @@
 #include "platform/UsageEvents.h"
 #include "shell/AppDelegate.h"
 #include "shell/DragPanel.h"
+#include "interface/PopoverView.h"
+#include "interface/SettingsView.h"
+#include "interface/TovikScreen.h"
+#include "platform/Updater.h"
 #include "shell/DropPanel.h"
 #include "shell/PopoverHost.h"
 #include "shell/SettingsWindow.h"
@@ -149,14 +154,18 @@ struct Fixture
     MadeScreens made;
     std::unique_ptr<QSettings> settings;
     CapturedOutput out;
+    RecordingOpener opener;
     std::unique_ptr<RecordingDelegate> delegate;
 
-    explicit Fixture(const QString &program = programPath())
+    explicit Fixture(const QString &program = programPath(), ScreenFactories screens = {})
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
-        AppDelegate::Setup setup{dir.filePath(QStringLiteral("data")), settings.get(),
-                                 LoginItem(autostartFolder(), program), BundleInfo(QVariantMap()),
-                                 countingScreens(made)};
+        AppDelegate::Setup setup{dir.filePath(QStringLiteral("data")),
+                                 settings.get(),
+                                 LoginItem(autostartFolder(), program),
+                                 BundleInfo(QVariantMap()),
+                                 screens.popover ? std::move(screens) : countingScreens(made),
+                                 &opener};
         delegate = std::make_unique<RecordingDelegate>(std::move(setup));
     }
     ~Fixture() { delegate.reset(); }
@@ -214,7 +223,7 @@ private slots:
         const QString data = dir.filePath(QStringLiteral("data"));
         CapturedOutput out;
         AppDelegate delegate({data, nullptr, LoginItem(dir.path(), QString()), BundleInfo(QVariantMap()),
-                              ScreenFactories::standard()});
+                              ScreenFactories::standard(), nullptr});
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/db.sqlite")));
         QCOMPARE(out.lines, (QStringList{"Registering migration", "Migrations completed successfully"}));
         QCOMPARE(delegate.linkViewModel()->dbQueue(), delegate.store()->dbQueue());
@@ -230,7 +239,7 @@ private slots:
         CapturedOutput out;
         QVERIFY_THROWS_EXCEPTION(DatabaseSetupError,
                                  AppDelegate({dir.path(), nullptr, LoginItem(dir.path(), QString()),
-                                              BundleInfo(QVariantMap()), ScreenFactories::standard()}));
+                                              BundleInfo(QVariantMap()), ScreenFactories::standard(), nullptr}));
         QCOMPARE(TestFiles::read(path), before);
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     }
@@ -572,6 +581,30 @@ private slots:
         QSignalSpy quit(&menu, &StatusMenu::quitRequested);
         menu.actions().at(4)->trigger();
         QCOMPARE(quit.size(), 1);
+    }
+
+    void tovikScreensFillTheContainers()
+    {
+        Fixture fixture(programPath(), ScreenFactories::standard());
+        fixture.delegate->applicationDidFinishLaunching();
+        fixture.delegate->openSettingsWindow();
+        QVERIFY(qobject_cast<PopoverView *>(fixture.delegate->popover()->screen()));
+        QVERIFY(qobject_cast<TovikScreen *>(fixture.delegate->tovikWindow()->screen()));
+        QVERIFY(qobject_cast<SettingsView *>(fixture.delegate->settingsWindow()->screen()));
+        QCOMPARE(fixture.delegate->popover()->size(), QSize(500, 400));
+        QCOMPARE(fixture.delegate->tovikWindow()->size(), QSize(800, 500));
+        QCOMPARE(fixture.delegate->settingsWindow()->width(), SettingsView::viewWidth);
+        QCOMPARE(fixture.delegate->settingsWindow()->minimumSize(), fixture.delegate->settingsWindow()->maximumSize());
+    }
+
+    void aNewerBuildIsShownAndItsPageOpenedOnAClick()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        emit fixture.delegate->updater()->updateAvailable(QStringLiteral("1.4.0"),
+                                                          QUrl(QStringLiteral("https://tovik.example/1.4")));
+        emit fixture.delegate->statusItem()->messageClicked();
+        QCOMPARE(fixture.opener.opened, QStringList{"https://tovik.example/1.4"});
     }
 
     void theTrayIconIsTheMonochromeSymbol()
