@@ -1,27 +1,6 @@
 #include "shell/StatusItem.h"
 
-#include "interface/Icons.h"
-
-#include <QPainter>
-
-namespace {
-
-const QString symbolName = QStringLiteral("link.badge.plus");
-
-QPixmap rimmedSymbol(int size)
-{
-    const QPixmap rim = Icons::pixmap(symbolName, QColor(0, 0, 0, 110), size);
-    const QPixmap stroke = Icons::pixmap(symbolName, QColor(0xF5, 0xF5, 0xF5), size);
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-        painter.drawPixmap(offset, rim);
-    painter.drawPixmap(0, 0, stroke);
-    return pixmap;
-}
-
-} // namespace
+#include "shell/TrayIconEngine.h"
 
 StatusItem::StatusItem(QObject *parent)
     : QSystemTrayIcon(parent)
@@ -45,9 +24,7 @@ void StatusItem::setupButton()
 
 QIcon StatusItem::symbolIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(rimmedSymbol(size));
+    QIcon icon(new TrayIconEngine);
     icon.setIsMask(true);
     return icon;
 }

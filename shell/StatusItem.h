@@ -16,8 +16,7 @@ public:
     // Gives the icon its symbol, tooltip and click handling, and shows it in the tray.
     void setupButton();
 
-    // The symbol as a monochrome mask icon: light strokes with a thin dark rim, so that it
-    // reads on dark and light panels alike.
+    // The symbol as a monochrome mask icon, drawn at the size the tray asks for.
     static QIcon symbolIcon();
 
 signals:
