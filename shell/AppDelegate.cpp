@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include "shell/DesktopScreenCapture.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/DatabaseService.h"
@@ -10,6 +9,7 @@
 #include "platform/QRViewModel.h"
 #include "platform/Updater.h"
 #include "platform/UsageEvents.h"
+#include "shell/DesktopScreenCapture.h"
 #include "shell/DragDropViewModel.h"
 #include "shell/DragPanel.h"
 #include "shell/DragWatch.h"
