@@ -1,8 +1,12 @@
 #include "shell/PopoverHost.h"
 
+#include "interface/SystemColors.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 PopoverHost::PopoverHost(const ScreenFactories::Factory &makeScreen, const Environment &env)
@@ -10,6 +14,17 @@ PopoverHost::PopoverHost(const ScreenFactories::Factory &makeScreen, const Envir
 {
     setFixedSize(contentSize);
     m_screen = ScreenFactories::host(makeScreen, env, this);
+    // A hairline edge keeps the pop-up apart from a window of the same colour behind it; no
+    // shadow marks it where no compositor runs.
+    layout()->setContentsMargins(edgeWidth, edgeWidth, edgeWidth, edgeWidth);
+}
+
+void PopoverHost::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(SystemColors::outline(palette()), edgeWidth));
+    painter.setBrush(palette().window());
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PopoverHost::showBelow(const QRect &iconGeometry)

@@ -35,9 +35,12 @@ public:
     // How long after an outside press closed the popover a click on the icon still counts as
     // that same press.
     static constexpr int closingPressMs = 400;
+    // The hairline around the screen.
+    static constexpr int edgeWidth = 1;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *m_screen;

@@ -15,7 +15,8 @@ TovikApp::TovikApp(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("tovik"));
     setOrganizationName(QStringLiteral("tovik"));
-    setApplicationDisplayName(QStringLiteral("Tovik"));
+    // No display name: on X11 Qt would append it to every window title ("Settings — Tovik"),
+    // and the windows name themselves.
     setDesktopFileName(QStringLiteral("tovik"));
     setQuitOnLastWindowClosed(false);
     // The autostart entry starts Tovik at login; a session that restarted it as well would

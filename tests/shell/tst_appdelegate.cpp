@@ -3,7 +3,9 @@
 
 #include "TestFiles.h"
 #include "RecordingOpener.h"
+#include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "interface/ToastCenter.h"
 #include "library/CategoryViewModel.h"
 #include "library/DatabaseService.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -443,6 +446,30 @@ private slots:
         QCOMPARE(fixture.delegate->popover(), popover);
         QCOMPARE(fixture.made.popover.size(), 1);
         popover->close();
+    }
+
+    // Nothing else (no frame, no shadow without a compositor) sets the pop-up apart from a
+    // window of the same colour behind it.
+    void thePopoverHasAnEdgeInLightAndDark_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << TestPalettes::light();
+        QTest::newRow("dark") << TestPalettes::dark();
+    }
+
+    void thePopoverHasAnEdgeInLightAndDark()
+    {
+        QFETCH(QPalette, palette);
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        PopoverHost *popover = fixture.delegate->popover();
+        popover->setPalette(palette);
+        popover->layout()->activate();
+        QCOMPARE(popover->screen()->geometry(), QRect(QPoint(), popover->size()).adjusted(1, 1, -1, -1));
+        const QImage image = WidgetGrab::shown(popover);
+        const QColor window = palette.color(QPalette::Window);
+        for (const QPointF &edge : {QPointF(250, 0.5), QPointF(0.5, 200), QPointF(499.5, 200), QPointF(250, 399.5)})
+            QVERIFY2(WidgetGrab::contrast(WidgetGrab::at(image, edge), window) > 1.2, qPrintable(QString::number(edge.x())));
     }
 
     void aPressOutsideClosesThePopoverWithoutReopeningItFromTheIcon()

@@ -461,7 +461,7 @@ private:
     }
     static bool isSettings(const XWindow &w)
     {
-        return w.viewable && !w.overrideRedirect && w.name.startsWith(QLatin1String("Settings"));
+        return w.viewable && !w.overrideRedirect && w.name == QLatin1String("Settings");
     }
     static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
     static bool onScreen(const QRect &rect) { return screen().contains(rect); }
