@@ -103,7 +103,6 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     m_toastOverlay = new ToastOverlay(m_environment.toastCenter, this);
 
     connect(m_environment.linkViewModel, &LinkViewModel::linksChanged, this, &PopoverView::showLinks);
-    showLinks();
 }
 
 qreal PopoverView::formOpacity() const
@@ -116,6 +115,9 @@ void PopoverView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         refresh();
+    // A refresh that could not read leaves the list as the library was last read.
+    if (m_linksOutdated)
+        showLinks();
 }
 
 void PopoverView::resizeEvent(QResizeEvent *event)
@@ -137,9 +139,13 @@ void PopoverView::refresh()
     m_environment.categoryViewModel->fetchCategories();
 }
 
+// The popover lives hidden most of the time, while the main window and the drop zone change the
+// library; its list follows only while it is shown, and catches up when it is shown again.
 void PopoverView::showLinks()
 {
-    m_linkTable->setLinks(m_environment.linkViewModel->links());
+    m_linksOutdated = !isVisible();
+    if (!m_linksOutdated)
+        m_linkTable->setLinks(m_environment.linkViewModel->links());
 }
 
 // The scan symbol in the primary text colour and the heading in the secondary one, also after

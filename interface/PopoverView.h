@@ -62,4 +62,5 @@ private:
     ToastOverlay *m_toastOverlay;
     bool m_showCreateLink = false;
     bool m_scanning = false;
+    bool m_linksOutdated = true;
 };
