@@ -52,6 +52,41 @@ inline xcb_window_t inputWindowAt(const QPoint &device)
     return child;
 }
 
+// The innermost viewable window at a point (device pixels), however deep it is embedded, as in
+// a tray's panel.
+inline xcb_window_t deepestWindowAt(const QPoint &device)
+{
+    xcb_connection_t *connection = qtConnection();
+    const xcb_window_t root = rootWindow();
+    xcb_window_t window = root;
+    for (;;) {
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, root, window, device.x(), device.y()), nullptr);
+        const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        if (child == XCB_WINDOW_NONE)
+            return window == root ? xcb_window_t(XCB_WINDOW_NONE) : window;
+        window = child;
+    }
+}
+
+// The process that made a window, as it says in _NET_WM_PID; 0 when it does not say.
+inline quint32 windowPid(xcb_window_t window)
+{
+    xcb_connection_t *connection = qtConnection();
+    static const char name[] = "_NET_WM_PID";
+    auto *atomReply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t atom = atomReply ? atomReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atomReply);
+    auto *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    quint32 pid = 0;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&pid, xcb_get_property_value(reply), sizeof pid);
+    std::free(reply);
+    return pid;
+}
+
 // pass() returns once this process has handled every X event the server sent it before the
 // call: it changes a property of a window of its own and waits for the server's notice of
 // that change, which comes after them.

@@ -101,8 +101,10 @@ private slots:
         m_delegate = std::make_unique<AppDelegate>(std::move(setup));
         m_delegate->applicationDidFinishLaunching();
         m_barrier = std::make_unique<XEventBarrier>();
-        // The icon gets its place once the tray has taken it in.
-        QTRY_VERIFY_WITH_TIMEOUT(m_delegate->statusItem()->geometry().isValid(), 20000);
+        // The icon gets its place once the tray has taken it in; the place Qt reports first may
+        // be where the tray put it before laying out its panel, so wait until our icon is what
+        // the server shows there.
+        QTRY_VERIFY_WITH_TIMEOUT(iconInPlace(), 20000);
         QVERIFY(QTest::qWaitForWindowExposed(m_delegate->tovikWindow()));
         m_delegate->tovikWindow()->close();
     }
@@ -219,6 +221,13 @@ private slots:
 
 private:
     // Clicks the tray icon and returns the popover's screen once it is up.
+    bool iconInPlace() const
+    {
+        const QRect icon = m_delegate->statusItem()->geometry();
+        return icon.isValid()
+               && windowPid(deepestWindowAt(icon.center() * qApp->devicePixelRatio())) == QCoreApplication::applicationPid();
+    }
+
     PopoverView *openPopover()
     {
         const QPoint icon = m_delegate->statusItem()->geometry().center();
