@@ -4,6 +4,7 @@
 // written out. The store holds 10,000 links in ten categories before each import; the file's
 // rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
 // A floor does the link writes the barest way; a last case gives every row a category of its own.
+#include "BenchmarkMain.h"
 #include "CsvSample.h"
 #include "ScriptedPicker.h"
 #include "TestStore.h"
@@ -242,10 +243,5 @@ BENCHMARK(BM_SettingsImportEachRowANewCategory)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
