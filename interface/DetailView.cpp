@@ -217,6 +217,11 @@ bool DetailView::isSearchFocused() const
     return m_search->isSearchFocused();
 }
 
+bool DetailView::isAscending() const
+{
+    return m_model->isAscending();
+}
+
 QString DetailView::searchText() const
 {
     return m_search->searchText();
@@ -234,9 +239,9 @@ void DetailView::toggleSearch()
 
 void DetailView::toggleSort()
 {
-    m_ascending = !m_ascending;
-    m_sortButton->setAscending(m_ascending);
-    m_model->setAscending(m_ascending);
+    const bool ascending = !m_model->isAscending();
+    m_sortButton->setAscending(ascending);
+    m_model->setAscending(ascending);
 }
 
 void DetailView::toggleCreateLink()
