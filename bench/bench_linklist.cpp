@@ -3,6 +3,7 @@
 // plus the memory the view adds on top of the links array (resident set, from /proc/self/statm).
 // Only the rows on screen are widgets, so scrolling should cost the same at any library size.
 
+#include "BenchmarkMain.h"
 #include "ProcessMemory.h"
 #include "TestStore.h"
 #include "interface/LinkTableView.h"
@@ -169,13 +170,5 @@ BENCHMARK(BM_scrollOnePage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Arg(40
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Library::instance();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenWidgetBenchmarks(argc, argv, [] { Library::instance(); });
 }

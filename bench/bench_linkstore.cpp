@@ -6,10 +6,10 @@
 // category's texts once and shares them among its links, so the ratio between the two is the
 // cost of the access layer and the view model rather than of SQLite or Qt's value types.
 
+#include "SampleLibrary.h"
 #include "TestStore.h"
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
-#include "library/RecordAccess.h"
 #include "library/StoredValue.h"
 #include "platform/Console.h"
 
@@ -45,28 +45,7 @@ public:
     QString path() const { return store.service->databasePath(); }
 
 private:
-    Library()
-    {
-        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
-        queue()->write([&](SQLite::Database &db) {
-            QList<QUuid> categories;
-            for (int c = 0; c < categoryCount; ++c) {
-                const CategoryItem category{QUuid::createUuid(), QStringLiteral("Category %1").arg(c),
-                                            QStringLiteral("#007AFF")};
-                RecordAccess::insert(db, category);
-                categories.append(category.id);
-            }
-            SQLite::Statement insert(
-                db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)");
-            for (int i = 0; i < linkCount; ++i) {
-                StoredValue::bindAll(insert, {QUuid::createUuid(), QStringLiteral("Saved link number %1").arg(i),
-                                              QStringLiteral("https://www.example.com/articles/%1/read").arg(i),
-                                              categories.at(i % categoryCount), start.addSecs(i * 300)});
-                insert.exec();
-                insert.reset();
-            }
-        });
-    }
+    Library() { SampleLibrary::write(queue(), linkCount, categoryCount); }
 
     TestStore store;
     CapturedOutput printed;

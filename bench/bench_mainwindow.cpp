@@ -5,7 +5,9 @@
 // without it; and the memory the window adds on top of the shared links (heap in use, from
 // glibc's mallinfo2, and the resident set from /proc/self/statm).
 
+#include "BenchmarkMain.h"
 #include "ProcessMemory.h"
+#include "SampleLibrary.h"
 #include "TestStore.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
@@ -17,8 +19,6 @@
 #include "interface/TovikScreen.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
-#include "library/RecordAccess.h"
-#include "library/StoredValue.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,25 +62,7 @@ public:
 private:
     explicit Library(int count)
     {
-        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-365);
-        store.queue()->write([&](SQLite::Database &db) {
-            QList<QUuid> kinds;
-            for (int c = 0; c < categoryCount; ++c) {
-                const CategoryItem category{QUuid::createUuid(), QStringLiteral("Category %1").arg(c),
-                                            QStringLiteral("#34C759")};
-                RecordAccess::insert(db, category);
-                kinds.append(category.id);
-            }
-            SQLite::Statement insert(
-                db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)");
-            for (int i = 0; i < count; ++i) {
-                StoredValue::bindAll(insert, {QUuid::createUuid(), QStringLiteral("Saved link number %1").arg(i),
-                                              QStringLiteral("https://www.example.com/articles/%1/read").arg(i),
-                                              kinds.at(i % categoryCount), start.addSecs(i * 300)});
-                insert.exec();
-                insert.reset();
-            }
-        });
+        SampleLibrary::write(store.queue(), count, categoryCount);
         links = std::make_unique<LinkViewModel>(store.queue());
         categories = std::make_unique<CategoryViewModel>(store.queue(), store.settings());
         links->fetchLinks();
@@ -244,12 +226,5 @@ BENCHMARK(BM_windowMemory)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(be
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenWidgetBenchmarks(argc, argv);
 }

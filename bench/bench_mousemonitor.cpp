@@ -12,6 +12,7 @@
 // With a compositor the gesture shows the sensor:
 //     bash tests/x11/run-on-xvfb.sh --compositor env QT_QPA_PLATFORM=xcb build/bench/bench_mousemonitor
 
+#include "BenchmarkMain.h"
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
@@ -205,10 +206,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList quiet;
     Console::setCapture(&quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The popover screen with 10,000 links: from show to painted, as each click on the tray icon
 // opens it (the screen re-reads links and categories, merges them into its list and paints the
 // rows on screen), for a screen that was open before and for one built anew.
+#include "BenchmarkMain.h"
 #include "TestStore.h"
 #include "interface/LinkTableView.h"
 #include "interface/PopoverView.h"
@@ -129,13 +130,5 @@ BENCHMARK(BM_buildShowAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Library::instance();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenWidgetBenchmarks(argc, argv, [] { Library::instance(); });
 }

@@ -7,6 +7,7 @@
 // the clock runs from the release to the list's re-read after the link was stored: cutting the
 // region, putting it on the clipboard, reading it back, converting, decoding, parsing the
 // address, the insert and the re-read. The decoder alone runs on the same picture.
+#include "BenchmarkMain.h"
 #include "QrPicture.h"
 #include "TestStore.h"
 #include "interface/PopoverView.h"
@@ -141,12 +142,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_qrscan needs an X server: run it with QT_QPA_PLATFORM=xcb on Xvfb\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Scene::instance();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv, [] { Scene::instance(); });
     Scene::release();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 // written out. The store holds 10,000 links in ten categories before each import; the file's
 // rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
 // A floor does the link writes the barest way; a last case gives every row a category of its own.
+#include "BenchmarkMain.h"
 #include "CsvSample.h"
 #include "ScriptedPicker.h"
 #include "TestStore.h"
@@ -200,18 +201,20 @@ void BM_SettingsImportFloor(benchmark::State &state)
         QSet<QUuid> listed;
         for (const CategoryItem &category : application.categories->categories())
             listed.insert(category.id);
+        QList<CategoryItem> created;
         for (const CategoryItem &category : imported.categories) {
             if (!listed.contains(category.id))
-                application.categories->addCategory(category.label, category.id);
+                created.append(category);
         }
+        application.categories->addCategories(created);
         application.service->dbQueue()->unmanaged(
             [&](SQLite::Database &db) { bareWrites(db.getHandle(), imported.links); });
         application.links->fetchLinks();
     });
 }
 
-// Every row names a category of its own: the category side adds each one with a write, a
-// re-read of all categories and the remembered selection stored anew.
+// Every row names a category of its own: the category side adds each one with a write of its
+// own, then re-reads the categories and stores the remembered selection once.
 void BM_SettingsImportEachRowANewCategory(benchmark::State &state)
 {
     importInto10kStore(state, int(state.range(0)), pressImport);
@@ -232,17 +235,13 @@ BENCHMARK(BM_SettingsImportEachRowANewCategory)
     ->Arg(250)
     ->Arg(1000)
     ->Arg(4000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Complexity(benchmark::oNSquared);
+    ->Complexity(benchmark::oN);
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -4,10 +4,11 @@
 // the CPU time and wake-ups over 60 s of idling with the window closed. Needs an X server:
 // bench/shell-figures.sh runs it on a private Xvfb and starts a tray (tint2) there.
 
+#include "BenchmarkMain.h"
+#include "X11Requests.h"
 #include "library/DatabaseService.h"
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
-#include "X11Requests.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,8 +338,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_shell needs an X server with a tray: run bench/shell-figures.sh\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "interface/ColorPickerPopover.h"
 
 #include "interface/ColorDotButton.h"
+#include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 
 #include <QGridLayout>
@@ -75,9 +76,7 @@ void ColorPickerPopover::popUp(QWidget *anchor)
 void ColorPickerPopover::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.25f);
-    painter.setPen(edge);
+    painter.setPen(SystemColors::outline(palette()));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -2,12 +2,12 @@
 
 #include "interface/ColorDotButton.h"
 #include "interface/ColorPickerPopover.h"
-#include "interface/CustomTextField.h"
 #include "interface/CustomButton.h"
+#include "interface/CustomTextField.h"
+#include "interface/Divider.h"
 #include "interface/FilteredLinkModel.h"
 #include "interface/LinkTableView.h"
 #include "interface/NewLinkView.h"
-#include "interface/PaletteFollower.h"
 #include "interface/SearchGroup.h"
 #include "interface/SortOrderButton.h"
 #include "interface/Spring.h"
@@ -18,7 +18,6 @@
 #include "library/LinkViewModel.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,18 +62,8 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
 
     QWidget *header = buildHeader();
 
-    auto *divider = new QFrame(this);
+    auto *divider = new Divider(this);
     divider->setObjectName(QStringLiteral("divider"));
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    // A faint line in the text colour, light or dark as the palette goes.
-    PaletteFollower::follow(divider, [divider](const QPalette &inherited) {
-        QPalette palette = divider->palette();
-        QColor line = inherited.color(QPalette::WindowText);
-        line.setAlphaF(0.15f);
-        palette.setColor(QPalette::WindowText, line);
-        divider->setPalette(palette);
-    });
 
     m_formSlot = new QWidget(this);
     m_formSlot->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -228,6 +217,11 @@ bool DetailView::isSearchFocused() const
     return m_search->isSearchFocused();
 }
 
+bool DetailView::isAscending() const
+{
+    return m_model->isAscending();
+}
+
 QString DetailView::searchText() const
 {
     return m_search->searchText();
@@ -245,9 +239,9 @@ void DetailView::toggleSearch()
 
 void DetailView::toggleSort()
 {
-    m_ascending = !m_ascending;
-    m_sortButton->setAscending(m_ascending);
-    m_model->setAscending(m_ascending);
+    const bool ascending = !m_model->isAscending();
+    m_sortButton->setAscending(ascending);
+    m_model->setAscending(ascending);
 }
 
 void DetailView::toggleCreateLink()

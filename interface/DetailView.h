@@ -51,7 +51,7 @@ public:
     bool isSearching() const;
     bool isSearchFocused() const;
     QString searchText() const;
-    bool isAscending() const { return m_ascending; }
+    bool isAscending() const;
     bool showColorPicker() const { return m_showColorPicker; }
     // The links the list shows, in order.
     QList<LinkItem> filteredLinks() const;
@@ -117,7 +117,6 @@ private:
     LinkTableView *m_table = nullptr;
 
     bool m_showCreateLink = false;
-    bool m_ascending = true;
     bool m_showColorPicker = false;
     // The category the header shows, as it stood when the header last changed.
     std::optional<CategoryItem> m_shownCategory;

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool sameContent(const LinkItem &a, const LinkItem &b)
-{
-    return a.label == b.label && a.url == b.url && a.categoryId == b.categoryId && a.createdAt == b.createdAt
-        && a.category == b.category;
-}
-
 qint64 createdMs(const LinkItem &link)
 {
     return link.createdAt.isValid() ? link.createdAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -74,14 +68,7 @@ QVariant FilteredLinkModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return link(index.row()).label;
-    case LinkListModel::LinkRole:
-        return QVariant::fromValue(link(index.row()));
-    default:
-        return {};
-    }
+    return LinkListModel::linkData(link(index.row()), role);
 }
 
 const LinkItem &FilteredLinkModel::link(int row) const
@@ -280,7 +267,7 @@ void FilteredLinkModel::reportChangedRows(const QList<LinkItem> &previousLinks, 
     const auto changed = [&](int row) {
         const int number = m_rows[std::size_t(row)];
         const int before = previousRow[std::size_t(number)];
-        return before >= 0 && !sameContent(previousLinks.at(before), m_published.links.at(number));
+        return before >= 0 && !LinkListModel::sameContent(previousLinks.at(before), m_published.links.at(number));
     };
     for (int row = 0; row < count; ++row) {
         if (!changed(row))

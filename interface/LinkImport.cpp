@@ -44,14 +44,12 @@ void LinkImport::store(const Environment &environment, const CsvImportSuccess &i
     QSet<QUuid> listed;
     for (const CategoryItem &category : categories->categories())
         listed.insert(category.id);
-    qsizetype failedCategories = 0;
+    QList<CategoryItem> created;
     for (const CategoryItem &category : imported.categories) {
-        if (listed.contains(category.id))
-            continue;
-        categories->addCategory(category.label, category.id);
-        if (!categories->categoryExists(category))
-            ++failedCategories;
+        if (!listed.contains(category.id))
+            created.append(category);
     }
+    const qsizetype failedCategories = categories->addCategories(created);
 
     // Each link's category as the list now holds it (the first entry with its id); a link whose
     // category is missing, because its add failed, is filed under "Default".

@@ -8,10 +8,11 @@
 // The settings screen's CSV import: the file dialog and the checks (LinkViewModel::importCSV),
 // then the completion, on the main thread and in one go. An error is printed ("Error:  " and its
 // description) and shown as an error toast; nothing is stored. On success the categories that
-// the import created are added under their own ids, then every link is stored in a write of its
-// own, so that a link the store refuses is skipped alone, and the list of links is re-read once,
-// after the last write: nothing can look at it in between, and a re-read after every link would
-// make an import take time in the square of its size. The toast then says "Links imported
+// the import created are added under their own ids (CategoryViewModel::addCategories), then every
+// link is stored in a write of its own, so that a link the store refuses is skipped alone. The
+// categories and the links are each re-read once, after their last write: nothing can look at
+// them in between, and a re-read after every write would make an import take time in the square
+// of its size. The toast then says "Links imported
 // successfully", or, when a category or a link could not be stored, how many links did not make
 // it.
 class LinkImport

@@ -6,12 +6,6 @@
 
 namespace {
 
-bool sameContent(const LinkItem &a, const LinkItem &b)
-{
-    return a.label == b.label && a.url == b.url && a.categoryId == b.categoryId && a.createdAt == b.createdAt
-        && a.category == b.category;
-}
-
 // Whether the rows that stay are already in the order the new array gives them.
 bool keptInOrder(const std::vector<qsizetype> &incomingRowOf)
 {
@@ -46,14 +40,25 @@ QVariant LinkListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    return linkData(link(index.row()), role);
+}
+
+QVariant LinkListModel::linkData(const LinkItem &link, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
-        return link(index.row()).label;
+        return link.label;
     case LinkRole:
-        return QVariant::fromValue(link(index.row()));
+        return QVariant::fromValue(link);
     default:
         return {};
     }
+}
+
+bool LinkListModel::sameContent(const LinkItem &a, const LinkItem &b)
+{
+    return a.label == b.label && a.url == b.url && a.categoryId == b.categoryId && a.createdAt == b.createdAt
+        && a.category == b.category;
 }
 
 const LinkItem &LinkListModel::link(int row) const

@@ -30,6 +30,11 @@ public:
     const LinkItem &link(int row) const;
     void setLinks(QList<LinkItem> links);
 
+    // What a list of links gives for a row showing link: the label, or the whole LinkItem.
+    static QVariant linkData(const LinkItem &link, int role);
+    // Whether two reads of a link (same id) show the same; a re-read reports the rows where not.
+    static bool sameContent(const LinkItem &a, const LinkItem &b);
+
 private:
     void reportChanges(const QList<LinkItem> &links, const std::vector<qsizetype> &incomingRowOf);
     void removeLeftRows(const std::vector<qsizetype> &incomingRowOf);

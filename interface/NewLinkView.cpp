@@ -3,6 +3,7 @@
 #include "interface/CustomButton.h"
 #include "interface/CustomPicker.h"
 #include "interface/CustomTextField.h"
+#include "interface/DefaultAnimation.h"
 #include "interface/Icons.h"
 #include "interface/Spring.h"
 #include "interface/SystemColors.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr int padding = 16;
-// The desktop's usual ease-in-out: a cubic Bézier over 0.35 s.
-constexpr int easeInOutDurationMs = 350;
-
-QEasingCurve easeInOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
 
 }
 
@@ -58,7 +50,7 @@ NewLinkView::NewLinkView(const Environment &environment, QWidget *parent)
     closeButton->setObjectName(QStringLiteral("closeButton"));
     // Closing keeps the input: it lives in the view models until a save.
     connect(closeButton, &QToolButton::clicked, this,
-            [this] { emit closeRequested(easeInOut(), easeInOutDurationMs); });
+            [this] { emit closeRequested(DefaultAnimation::easeInOut(), DefaultAnimation::durationMs); });
 
     auto *header = new QHBoxLayout;
     header->addWidget(title);

@@ -5,6 +5,7 @@
 #include "interface/Icons.h"
 #include "interface/LinkTableView.h"
 #include "interface/NewLinkView.h"
+#include "interface/PaletteFollower.h"
 #include "interface/Spring.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
@@ -15,7 +16,6 @@
 #include "library/UrlReference.h"
 #include "platform/QRViewModel.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +67,10 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     m_scanButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
     m_scanButton->setAccessibleName(QStringLiteral("Scan QR code"));
     m_scanButton->setToolTip(QStringLiteral("Scan a QR code on the screen"));
-    followPalette();
+    // The symbol in the primary text colour, also after a change between light and dark.
+    PaletteFollower::follow(m_scanButton, [this](const QPalette &inherited) {
+        m_scanButton->setIcon(Icons::icon(QStringLiteral("qrcode"), inherited.color(QPalette::WindowText)));
+    });
     connect(m_scanButton, &QToolButton::clicked, this, &PopoverView::scanQRCode);
 
     auto *header = new QHBoxLayout;
@@ -76,6 +79,7 @@ PopoverView::PopoverView(const Environment &env, QWidget *parent)
     header->addStretch();
 
     m_heading->setFont(SystemFonts::font(m_heading->font(), 14, QFont::Medium));
+    PaletteFollower::useSecondaryText(m_heading);
 
     auto *recent = new QVBoxLayout;
     recent->addWidget(m_heading);
@@ -126,13 +130,6 @@ void PopoverView::resizeEvent(QResizeEvent *event)
     m_newLinkView->setGeometry(rect());
 }
 
-void PopoverView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        followPalette();
-}
-
 void PopoverView::refresh()
 {
     m_environment.linkViewModel->fetchLinks();
@@ -146,16 +143,6 @@ void PopoverView::showLinks()
     m_linksOutdated = !isVisible();
     if (!m_linksOutdated)
         m_linkTable->setLinks(m_environment.linkViewModel->links());
-}
-
-// The scan symbol in the primary text colour and the heading in the secondary one, also after
-// a change between light and dark.
-void PopoverView::followPalette()
-{
-    m_scanButton->setIcon(Icons::icon(QStringLiteral("qrcode"), palette().color(QPalette::WindowText)));
-    QPalette headingPalette = m_heading->palette();
-    headingPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette()));
-    m_heading->setPalette(headingPalette);
 }
 
 void PopoverView::setShowCreateLink(bool show, const QEasingCurve &easing, int durationMs)

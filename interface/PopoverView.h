@@ -42,12 +42,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
     void showLinks();
-    void followPalette();
     void setShowCreateLink(bool show, const QEasingCurve &easing, int durationMs);
     void setFormOpacity(qreal opacity);
 

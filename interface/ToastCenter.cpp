@@ -2,23 +2,10 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 ToastCenter::ToastCenter(QObject *parent)
-    : ToastCenter(
-          // One single-shot timer per call, a child of the centre so that it ends with it. From
-          // 2 s up Qt's default timer may be late by 5 %; the precise one keeps the 3 s.
-          [this](std::chrono::milliseconds delay, std::function<void()> work) {
-              auto *timer = new QTimer(this);
-              timer->setSingleShot(true);
-              timer->setTimerType(Qt::PreciseTimer);
-              connect(timer, &QTimer::timeout, this, [timer, work = std::move(work)] {
-                  timer->deleteLater();
-                  work();
-              });
-              timer->start(delay);
-          },
-          parent)
+    : QObject(parent)
+    , m_schedule(DelayedCall::preciseTimer(this))
 {
 }
 

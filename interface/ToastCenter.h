@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/DelayedCall.h"
+
 #include <QObject>
 #include <QString>
-
-#include <chrono>
-#include <functional>
 
 enum class ToastType { success, error };
 
@@ -18,13 +17,13 @@ class ToastCenter : public QObject
     Q_PROPERTY(ToastType toastType READ toastType NOTIFY toastTypeChanged)
 
 public:
-    // Runs work once, delay after now. The application's runs it on a precise timer; a test hands
-    // in a clock that it moves itself.
-    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
+    using Schedule = DelayedCall::Schedule;
 
     static constexpr int hideDelayMs = 3000;
 
+    // Hides on a precise timer.
     explicit ToastCenter(QObject *parent = nullptr);
+    // Hides on schedule's clock.
     explicit ToastCenter(Schedule schedule, QObject *parent = nullptr);
 
     bool showToast() const { return m_showToast; }

@@ -111,16 +111,41 @@ bool CategoryViewModel::writeAndFetch(const char *failurePrefix, const std::func
     return true;
 }
 
-void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
+bool CategoryViewModel::insertCategory(const QString &label, const QUuid &id)
 {
     UsageEvents::log(QStringLiteral("add_category_button_tapped"));
-    const QUuid newId = id.value_or(QUuid::createUuid());
-    const bool added = writeAndFetch("Error adding category: ", [&](SQLite::Database &db) {
-        RecordAccess::insert(db, CategoryItem{newId, label, QString::fromLatin1(CategoryItem::newColor)});
+    return m_dbQueue->tryWrite("Error adding category: ", [&](SQLite::Database &db) {
+        RecordAccess::insert(db, CategoryItem{id, label, QString::fromLatin1(CategoryItem::newColor)});
         UsageEvents::log(QStringLiteral("category_created"));
     });
-    if (added)
-        selectCategory(findCategory(newId));
+}
+
+void CategoryViewModel::showAdded(const QUuid &lastAdded)
+{
+    fetchCategories();
+    selectCategory(findCategory(lastAdded));
+}
+
+void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
+{
+    const QUuid newId = id.value_or(QUuid::createUuid());
+    if (insertCategory(label, newId))
+        showAdded(newId);
+}
+
+qsizetype CategoryViewModel::addCategories(const QList<CategoryItem> &categories)
+{
+    qsizetype failed = 0;
+    std::optional<QUuid> lastAdded;
+    for (const CategoryItem &category : categories) {
+        if (insertCategory(category.label, category.id))
+            lastAdded = category.id;
+        else
+            ++failed;
+    }
+    if (lastAdded)
+        showAdded(*lastAdded);
+    return failed;
 }
 
 template<typename Change>

@@ -50,6 +50,12 @@ public:
     void selectCategory(const std::optional<CategoryItem> &category);
     void fetchCategories();
     void addCategory(const QString &label, const std::optional<QUuid> &id = std::nullopt);
+    // What addCategory does for each of the given labels and ids in turn (its own write, usage
+    // events and failure line; the colour is that of every new category), with one re-read at
+    // the end that selects and remembers the last one added: an import that names thousands of
+    // new categories would otherwise re-read them all after each. Returns how many could not be
+    // added.
+    qsizetype addCategories(const QList<CategoryItem> &categories);
     void updateCategory(const QUuid &id, const QString &label);
     void updateCategoryColor(const QUuid &id, const QString &hex);
     void removeCategory(const QUuid &id);
@@ -69,6 +75,10 @@ private:
     // Runs step in one write; prints a failure with its prefix, re-reads the categories after a
     // success. True when the step was committed.
     bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
+    // The write of one new category with its usage events; true when it was committed.
+    bool insertCategory(const QString &label, const QUuid &id);
+    // After new categories were written: the re-read, then the one added last selected.
+    void showAdded(const QUuid &lastAdded);
     template<typename Change>
     void updateRow(const QUuid &id, Change change, const char *failurePrefix);
 

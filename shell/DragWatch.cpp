@@ -9,19 +9,13 @@
 #include "shell/DropPanel.h"
 
 #include <QCursor>
-#include <QTimer>
 
 DragWatch::DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent, Schedule schedule)
     : QObject(parent)
     , m_dragPanel(dragPanel)
     , m_dropPanel(dropPanel)
-    , m_schedule(std::move(schedule))
+    , m_schedule(schedule ? std::move(schedule) : DelayedCall::preciseTimer(this))
 {
-    if (!m_schedule) {
-        m_schedule = [this](std::chrono::milliseconds delay, std::function<void()> work) {
-            QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(work));
-        };
-    }
 }
 
 bool DragWatch::setupMouseMonitors()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/DelayedCall.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 
 class DragPanel;
 class DragSelectionWatch;
@@ -27,10 +27,9 @@ class DragWatch : public QObject
 public:
     static constexpr int hideDelayMs = 100;
 
-    // Runs work on the main thread after a delay. The default is a precise timer; tests hand
-    // in a clock they drive.
-    using Schedule = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
+    using Schedule = DelayedCall::Schedule;
 
+    // schedule: the clock of the hides; none: a precise timer.
     DragWatch(DragPanel *dragPanel, DropPanel *dropPanel, QObject *parent = nullptr, Schedule schedule = {});
 
     // Installs the global mouse monitors and the drag selection watch, once. False where the

@@ -1,9 +1,9 @@
 #include "shell/PopoverHost.h"
 
 #include "interface/SystemColors.h"
+#include "shell/WindowPlacement.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,10 +38,7 @@ void PopoverHost::showBelow(const QRect &iconGeometry)
     }
     const QPoint pointer = QCursor::pos();
     const QPoint anchor = iconGeometry.isValid() ? iconGeometry.center() : pointer;
-    QScreen *screen = QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    move(placement(iconGeometry, pointer, size(), screen->availableGeometry()));
+    move(placement(iconGeometry, pointer, size(), WindowPlacement::screenAt(anchor)->availableGeometry()));
     show();
 }
 

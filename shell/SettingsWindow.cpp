@@ -2,7 +2,6 @@
 
 #include "shell/WindowPlacement.h"
 
-
 SettingsWindow::SettingsWindow(const ScreenFactories::Factory &makeScreen, const Environment &env)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)

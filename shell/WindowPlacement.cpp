@@ -16,9 +16,12 @@ void WindowPlacement::orderFront(QWidget *window)
 
 QPoint WindowPlacement::centered(const QSize &size)
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen->availableGeometry();
+    const QRect available = screenAt(QCursor::pos())->availableGeometry();
     return available.topLeft() + QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2);
+}
+
+QScreen *WindowPlacement::screenAt(const QPoint &point)
+{
+    QScreen *screen = QGuiApplication::screenAt(point);
+    return screen ? screen : QGuiApplication::primaryScreen();
 }

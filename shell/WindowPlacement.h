@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 // Where the shell's windows go and how they come forward.
@@ -16,4 +17,7 @@ public:
     // The top left corner that centres a window of this size on the available area of the
     // screen under the pointer (the primary screen when none is).
     static QPoint centered(const QSize &size);
+
+    // The screen that holds the point, or the primary screen when none does.
+    static QScreen *screenAt(const QPoint &point);
 };

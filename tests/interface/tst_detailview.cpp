@@ -1,3 +1,4 @@
+#include "LinkLabels.h"
 #include "ScaledTestMain.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
@@ -119,13 +120,7 @@ public:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 
-    QStringList shownLabels() const
-    {
-        QStringList labels;
-        for (const LinkItem &link : detail()->filteredLinks())
-            labels.append(link.label);
-        return labels;
-    }
+    QStringList shownLabels() const { return labelsOf(detail()->filteredLinks()); }
 
     CategoryItem stored(const QUuid &id) const
     {

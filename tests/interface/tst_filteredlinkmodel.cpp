@@ -1,3 +1,4 @@
+#include "LinkLabels.h"
 #include "interface/FilteredLinkModel.h"
 #include "interface/LinkListModel.h"
 
@@ -20,14 +21,6 @@ LinkItem linkNamed(const QString &label, int minutes = 0, const QUuid &categoryI
                    const QString &url = QStringLiteral("https://example.com/"))
 {
     return LinkItem{idOf(label), label, url, categoryId, start.addSecs(minutes * 60), std::nullopt};
-}
-
-QStringList labelsOf(const QList<LinkItem> &links)
-{
-    QStringList labels;
-    for (const LinkItem &link : links)
-        labels.append(link.label);
-    return labels;
 }
 
 QStringList modelLabels(const QAbstractItemModel &model)

@@ -1,3 +1,4 @@
+#include "LinkLabels.h"
 #include "interface/LinkListModel.h"
 
 #include <QAbstractItemModelTester>
@@ -66,13 +67,7 @@ public:
         QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { ++resets; });
     }
 
-    QStringList labels() const
-    {
-        QStringList result;
-        for (const LinkItem &link : rows)
-            result.append(link.label);
-        return result;
-    }
+    QStringList labels() const { return labelsOf(rows); }
 
     QList<LinkItem> rows;
     int changes = 0;
@@ -83,14 +78,6 @@ private:
     LinkListModel &m_model;
     QList<QPersistentModelIndex> m_persistent;
 };
-
-QStringList labelsOf(const QList<LinkItem> &links)
-{
-    QStringList result;
-    for (const LinkItem &link : links)
-        result.append(link.label);
-    return result;
-}
 
 QStringList modelLabels(const LinkListModel &model)
 {

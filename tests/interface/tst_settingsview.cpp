@@ -354,6 +354,60 @@ private slots:
                  QStringLiteral("Could not add 1 new category: 2 links were filed under Default"));
     }
 
+    // A refused new category among others fails alone: the others are added, the last one added
+    // is selected, the categories are re-read once, and only the refused one's links go to
+    // "Default".
+    void refusedCategoryAmongNewOnesFailsAlone_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("toast");
+
+        QTest::newRow("in the middle") << "Music" << QStringList{"Reading", "Films"} << "Films"
+                                       << QStringList{"A/Reading", "B/Default", "C/Films", "D/Default"}
+                                       << "Could not add 1 new category: 2 links were filed under Default";
+        QTest::newRow("last") << "Films" << QStringList{"Reading", "Music"} << "Music"
+                              << QStringList{"A/Reading", "B/Music", "C/Default", "D/Music"}
+                              << "Could not add 1 new category: 1 link was filed under Default";
+    }
+
+    void refusedCategoryAmongNewOnesFailsAlone()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, added);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, toast);
+        Fixture fixture;
+        fixture.refuseInsert("categoryItem", qPrintable(refused));
+        const QStringList before = fixture.categoryLabels();
+        QSignalSpy reread(&fixture.categories, &CategoryViewModel::categoriesChanged);
+
+        QVERIFY(fixture.importFile(csv({row("A", "https://a.example.com", "Reading"),
+                                        row("B", "https://b.example.com", "Music"),
+                                        row("C", "https://c.example.com", "Films"),
+                                        row("D", "https://d.example.com", "Music")})));
+
+        QCOMPARE(fixture.categoryLabels(), before + added);
+        QCOMPARE(reread.count(), 1);
+        QCOMPARE(fixture.categories.selectedCategory()->label, selected);
+        QCOMPARE(fixture.categories.curCategoryLabel(), selected);
+        QCOMPARE(fixture.store.settings()->value(QLatin1String(CategoryViewModel::SELECTED_CATEGORY_KEY)).toString(),
+                 fixture.categories.selectedCategory()->id.toString(QUuid::WithoutBraces).toUpper());
+        QStringList links;
+        for (const LinkItem &link : fixture.links.links())
+            links << link.label + QLatin1Char('/') + link.category->label;
+        QCOMPARE(links, stored);
+        QCOMPARE(fixture.output.lines, QStringList{QStringLiteral("Error adding category: ") + refusal});
+        const QStringList refusedEvents{QStringLiteral("add_category_button_tapped")};
+        QCOMPARE(fixture.events.names(), refused == QLatin1String("Music")
+                                             ? categoryEvents(1) + refusedEvents + categoryEvents(1) + linkEvents(4)
+                                             : categoryEvents(2) + refusedEvents + linkEvents(4));
+        QCOMPARE(fixture.toast(ToastType::error), toast);
+    }
+
     void failureMessages_data()
     {
         QTest::addColumn<int>("links");

@@ -339,6 +339,115 @@ private slots:
         QCOMPARE(labels(storedCategories(store)), QStringList{"A"});
     }
 
+    // Adding several at once ends as adding them one by one does: the same rows, selection,
+    // header label, remembered category, usage events in the same order and failure lines; a
+    // taken id fails alone. The categories are re-read once, and nothing is posted.
+    void addCategoriesEndsAsSingleAdds_data()
+    {
+        QTest::addColumn<QStringList>("names"); // "taken" is added under idA, which is stored
+        QTest::addColumn<QString>("selected");
+
+        QTest::newRow("three new") << QStringList{"N1", "N2", "N3"} << "N3";
+        QTest::newRow("a taken id in the middle") << QStringList{"N1", "taken", "N3"} << "N3";
+        QTest::newRow("a taken id last") << QStringList{"N1", "N2", "taken"} << "N2";
+        QTest::newRow("only a taken id") << QStringList{"taken"} << "B";
+        QTest::newRow("none") << QStringList() << "B";
+    }
+
+    void addCategoriesEndsAsSingleAdds()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, selected);
+        QList<CategoryItem> added;
+        for (const QString &label : std::as_const(names)) {
+            const bool taken = label == QLatin1String("taken");
+            added.append(CategoryItem{taken ? idA : QUuid::createUuid(), label, QStringLiteral("#123456")});
+        }
+        const qsizetype takenCount = names.count(QStringLiteral("taken"));
+
+        // What a store holding A and B, B selected and remembered, shows after add.
+        struct Outcome
+        {
+            QList<CategoryItem> stored;
+            QList<CategoryItem> published;
+            std::optional<CategoryItem> selected;
+            QString label;
+            QString remembered;
+            QStringList events;
+            QStringList printed;
+            int categoriesChanged = 0;
+            int posted = 0;
+        };
+        const auto outcome = [&](const std::function<void(CategoryViewModel &)> &add) {
+            TestStore store;
+            insertCategories(store, {{idA, "A", "#1"}, {idB, "B", "#2"}});
+            CategoryViewModel model(store.queue(), store.settings());
+            model.fetchCategories();
+            model.selectCategory(CategoryItem{idB, "B", "#2"});
+            RecordedEvents events;
+            CapturedOutput out;
+            QSignalSpy categoriesChanged(&model, &CategoryViewModel::categoriesChanged);
+            Outcome result;
+            QObject observer;
+            for (const char *name : {"CategoryUpdated", "CategoryDeleted"})
+                NotificationCenter::defaultCenter().observe(QString::fromLatin1(name), &observer,
+                                                            [&] { ++result.posted; });
+            add(model);
+            NotificationCenter::defaultCenter().removeObserver(&observer);
+            result.stored = storedCategories(store);
+            result.published = model.categories();
+            result.selected = model.selectedCategory();
+            result.label = model.curCategoryLabel();
+            result.remembered = store.settings()->value(QStringLiteral("selectedCategoryId")).toString();
+            result.events = events.names();
+            result.printed = out.lines;
+            result.categoriesChanged = int(categoriesChanged.count());
+            return result;
+        };
+
+        const Outcome single = outcome([&](CategoryViewModel &model) {
+            for (const CategoryItem &category : std::as_const(added))
+                model.addCategory(category.label, category.id);
+        });
+        qsizetype failed = -1;
+        const Outcome batch = outcome([&](CategoryViewModel &model) { failed = model.addCategories(added); });
+
+        QCOMPARE(failed, takenCount);
+        QCOMPARE(batch.stored, single.stored);
+        QCOMPARE(batch.published, single.published);
+        QCOMPARE(batch.selected, single.selected);
+        QCOMPARE(batch.label, single.label);
+        QCOMPARE(batch.remembered, single.remembered);
+        QCOMPARE(batch.events, single.events);
+        QCOMPARE(batch.printed, single.printed);
+        QCOMPARE(batch.posted, 0);
+        QCOMPARE(single.posted, 0);
+
+        // And what that state is.
+        QCOMPARE(labels(batch.published), QStringList({"A", "B"}) + names.filter(QRegularExpression(QStringLiteral("^N"))));
+        QCOMPARE(batch.stored, batch.published);
+        for (const CategoryItem &category : batch.published.mid(2)) {
+            QCOMPARE(category.color, QStringLiteral("#007AFF"));
+            QVERIFY(std::any_of(added.cbegin(), added.cend(),
+                                [&](const CategoryItem &item) { return item.id == category.id; }));
+        }
+        QVERIFY(batch.selected);
+        QCOMPARE(batch.selected->label, selected);
+        QCOMPARE(batch.label, selected);
+        QCOMPARE(batch.remembered, canonical(batch.selected->id));
+        QStringList expectedEvents;
+        for (const CategoryItem &category : std::as_const(added)) {
+            expectedEvents << QStringLiteral("add_category_button_tapped");
+            if (category.id != idA)
+                expectedEvents << QStringLiteral("category_created");
+        }
+        QCOMPARE(batch.events, expectedEvents);
+        QCOMPARE(batch.printed.size(), takenCount);
+        for (const QString &line : batch.printed)
+            QVERIFY2(line.startsWith(QLatin1String("Error adding category: ")), qPrintable(line));
+        QCOMPARE(batch.categoriesChanged, takenCount == added.size() ? 0 : 1);
+    }
+
     void updateCategory()
     {
         TestStore store;

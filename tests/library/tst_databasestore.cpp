@@ -2,6 +2,7 @@
 // back, the queue's transactions, and what happens when the file cannot be had.
 
 #include "TestStore.h"
+#include "ThisProgram.h"
 #include "library/DatabaseMigrator.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
@@ -131,11 +132,8 @@ struct ChildRun
 ChildRun runSharedServiceChild(const QString &dataHome)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(sharedServiceChild), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    startThisProgram(child, {{QLatin1String(sharedServiceChild), QStringLiteral("1")},
+                             {QStringLiteral("XDG_DATA_HOME"), dataHome}});
     if (!child.waitForFinished(60000))
         qFatal("the child run did not finish");
     const auto lines = [](const QByteArray &bytes) {

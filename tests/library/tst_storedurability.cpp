@@ -3,6 +3,7 @@
 // statements serve repeated steps without mixing up their arguments.
 
 #include "TestStore.h"
+#include "ThisProgram.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
 
@@ -73,10 +74,7 @@ private slots:
     {
         QTemporaryDir dir;
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(killedWriterChild), dir.path());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        startThisProgram(child, {{QLatin1String(killedWriterChild), dir.path()}});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 

@@ -1,6 +1,7 @@
 // One Tovik per user: the first start becomes the running instance, a later one hands its
 // request over and stands down, and what a crashed run leaves behind is cleared, not obeyed.
 
+#include "ThisProgram.h"
 #include "platform/SingleInstance.h"
 
 #include <QLocalSocket>
@@ -99,10 +100,7 @@ private slots:
         QTemporaryDir dir;
         // A run that took the lock and the socket and then died without cleaning up.
         QProcess crashed;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(childFolderVariable), dir.path());
-        crashed.setProcessEnvironment(environment);
-        crashed.start(QCoreApplication::applicationFilePath(), {});
+        startThisProgram(crashed, {{QLatin1String(childFolderVariable), dir.path()}});
         QVERIFY(crashed.waitForStarted());
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += crashed.readAllStandardOutput()).contains("running"), 20000);

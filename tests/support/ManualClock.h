@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DelayedCall.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ public:
     using Duration = std::chrono::milliseconds;
 
     // The scheduling function to hand to the code under test.
-    std::function<void(Duration, std::function<void()>)> schedule()
+    DelayedCall::Schedule schedule()
     {
         return [this](Duration delay, std::function<void()> work) {
             m_pending.push_back({m_now + delay, m_sequence++, std::move(work)});

@@ -4,6 +4,7 @@
 // events the server sent it so far, asking the server which window takes input at a point,
 // and clicking without a helper process.
 
+#include "X11Requests.h"
 #include "platform/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -16,7 +17,6 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 inline xcb_connection_t *qtConnection()
 {
@@ -101,11 +101,7 @@ public:
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, rootWindow(), -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        const char *name = "_TOVIK_TEST_BARRIER";
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        m_atom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(atom);
+        m_atom = X11Requests::atom(connection, "_TOVIK_TEST_BARRIER");
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~XEventBarrier() override

@@ -6,6 +6,7 @@
 
 #include "TestStore.h"
 #include "X11TestSupport.h"
+#include "Xdotool.h"
 #include "library/LinkViewModel.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/NotificationCenter.h"
@@ -186,7 +187,7 @@ private slots:
     void cleanup()
     {
         // A mouse-up counts even when its press went unseen: its hide must not reach the next case.
-        run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        Xdotool::run({QStringLiteral("mouseup"), QStringLiteral("1")});
         QVERIFY(m_barrier->pass());
         QTRY_COMPARE(m_hidesPending, 0);
         m_source.reset();
@@ -225,9 +226,9 @@ private slots:
         // In from the right, across the panel's margin, as a hand brings it.
         const QRect panel = m_dropPanel->geometry();
         const int steps = qCeil((4 + 5 + 10) * scale() / 3);
-        QVERIFY(run(moveTo(QPoint(panel.right() + 4, panel.center().y())) + moves(-3, 0, steps)));
+        QVERIFY(Xdotool::run(moveTo(QPoint(panel.right() + 4, panel.center().y())) + moves(-3, 0, steps)));
         QTRY_VERIFY_WITH_TIMEOUT(m_dropPanel->dropView()->isTargeted(), 10000);
-        QVERIFY(run(mouseUp));
+        QVERIFY(Xdotool::run(mouseUp));
         QTRY_COMPARE_WITH_TIMEOUT(linkCount(), before + 1, 10000);
         const LinkItem link = m_links.links().last();
         QCOMPARE(link.label, QStringLiteral("Dropped"));
@@ -245,14 +246,14 @@ private slots:
         const qsizetype before = linkCount();
         QVERIFY(startDrag(spot(0.5, 0.35)));
         QVERIFY(zoneShown());
-        QVERIFY(run(moveTo(m_dropPanel->geometry().center()) + moves(2, 0, 3)));
+        QVERIFY(Xdotool::run(moveTo(m_dropPanel->geometry().center()) + moves(2, 0, 3)));
         QTRY_VERIFY_WITH_TIMEOUT(m_dropPanel->dropView()->isTargeted(), 10000);
 
         // Left of the card, still over the panel.
         const QRect panel = m_dropPanel->geometry();
-        QVERIFY(run(moveTo(QPoint(panel.left() + 2, panel.center().y())) + moves(0, 2, 3)));
+        QVERIFY(Xdotool::run(moveTo(QPoint(panel.left() + 2, panel.center().y())) + moves(0, 2, 3)));
         QTRY_VERIFY_WITH_TIMEOUT(!m_dropPanel->dropView()->isTargeted(), 10000);
-        QVERIFY(run(mouseUp));
+        QVERIFY(Xdotool::run(mouseUp));
         QVERIFY(m_source->waitForLine("result none"));
         QVERIFY(m_barrier->pass());
         QCOMPARE(linkCount(), before);
@@ -265,7 +266,7 @@ private slots:
         for (int drag = 1; drag <= 2; ++drag) {
             m_started = 0;
             QVERIFY(startDrag(spot(0.5, 0.35)));
-            QVERIFY(run(mouseUp));
+            QVERIFY(Xdotool::run(mouseUp));
             QVERIFY(m_source->waitForLine("result none", drag));
             QTRY_VERIFY(!m_dropPanel->isVisible());
         }
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(m_source->start(QStringLiteral(TOVIK_GTK_DRAG_SOURCE),
                                 {QStringLiteral("--uri-list-file"), list.fileName()}));
         QVERIFY(startDrag(spot(0.5, 0.35)));
-        QVERIFY(run(mouseUp));
+        QVERIFY(Xdotool::run(mouseUp));
         QVERIFY(m_source->waitForLine("result none"));
     }
 
@@ -298,7 +299,7 @@ private slots:
         const qsizetype before = linkCount();
         const QPoint start = spot(0.3, 0.3);
         QVERIFY(press(start));
-        QVERIFY(run(moves(3, 0, 1)));
+        QVERIFY(Xdotool::run(moves(3, 0, 1)));
         QRect sensorArea(QPoint(0, 0), DragPanel::panelSize);
         if (m_composited) {
             // Centred where the first dragged event found the pointer, one step from the press.
@@ -316,13 +317,13 @@ private slots:
 
         // Past its drag distance the source paints its selection: whatever stands over the
         // place must show it as it is now, not as it was.
-        QVERIFY(run(moves(6, 0, 6)));
+        QVERIFY(Xdotool::run(moves(6, 0, 6)));
         QTRY_VERIFY(allPixels(screenAt(sensorArea), selectionColour));
         QCOMPARE(m_dragPanel->isVisible(), m_composited);
 
         QElapsedTimer sinceMouseUp;
         sinceMouseUp.start();
-        QVERIFY(run(mouseUp));
+        QVERIFY(Xdotool::run(mouseUp));
         QTRY_VERIFY(!m_dragPanel->isVisible());
         if (m_composited)
             QVERIFY(sinceMouseUp.elapsed() >= DragWatch::hideDelayMs);
@@ -342,10 +343,10 @@ private slots:
             hides = m_hidesScheduled;
             // A press, a one-pixel wobble (a dragged event: the sensor comes up), the release.
             QVERIFY(press(at));
-            QVERIFY(run(moves(1, 0, 1)));
+            QVERIFY(Xdotool::run(moves(1, 0, 1)));
             if (m_composited)
                 QTRY_VERIFY(m_dragPanel->isVisible());
-            QVERIFY(run(mouseUp));
+            QVERIFY(Xdotool::run(mouseUp));
             // The second click follows while the sensor is still shown: wait until the pointer's
             // input no longer goes to it...
             QVERIFY(QTest::qWaitFor(
@@ -375,11 +376,11 @@ private slots:
         const QPoint first = spot(0.25, 0.35);
         const QPoint second = spot(0.5, 0.35);
         QVERIFY(press(first));
-        QVERIFY(run(moves(3, 0, 1)));
+        QVERIFY(Xdotool::run(moves(3, 0, 1)));
         QTRY_VERIFY(m_dragPanel->isVisible());
 
         // Up and down again far from the sensor, well within the delay, and on.
-        QVERIFY(run(moveTo(second)
+        QVERIFY(Xdotool::run(moveTo(second)
                     + QStringList{"mouseup", "1", "sleep", "0.02", "mousedown", "1", "sleep", "0.02"}
                     + moves(0, 4, 2)));
         // The pending hide runs all the same; the first dragged event after it places the
@@ -392,13 +393,13 @@ private slots:
             return qAbs(centre.x() - second.x()) <= 1.5;
         };
         for (int step = 0; step < 60 && !placedAnew(); ++step)
-            QVERIFY(run(moves(0, 4, 1)));
+            QVERIFY(Xdotool::run(moves(0, 4, 1)));
         QVERIFY(placedAnew());
         QTRY_VERIFY(m_dragPanel->isVisible());
         const QPointF centre = QRectF(m_dragPanel->geometry()).center();
         QVERIFY2(centre.y() > second.y() && centre.y() <= QCursor::pos().y() + 1,
                  qPrintable(QStringLiteral("sensor centred at %1,%2").arg(centre.x()).arg(centre.y())));
-        QVERIFY(run(mouseUp));
+        QVERIFY(Xdotool::run(mouseUp));
         QTRY_VERIFY(!m_dragPanel->isVisible());
     }
 
@@ -408,7 +409,7 @@ private slots:
         m_dropPanel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dropPanel.get()));
         const int hides = m_hidesScheduled;
-        QVERIFY(run(pressAt(m_dropPanel->geometry().center()) + moves(3, 0, 5) + mouseUp));
+        QVERIFY(Xdotool::run(pressAt(m_dropPanel->geometry().center()) + moves(3, 0, 5) + mouseUp));
         QVERIFY(m_barrier->pass());
         QVERIFY(!m_dragPanel->origin());
         // Its mouse-up is skipped too: nothing hides the zone.
@@ -425,16 +426,16 @@ private slots:
         const int hides = m_hidesScheduled;
 
         // Physical button 1 is now the right button: no gesture.
-        QVERIFY(run(pressAt(at, 1) + moves(3, 0, 5) + QStringList{"mouseup", "1"}));
+        QVERIFY(Xdotool::run(pressAt(at, 1) + moves(3, 0, 5) + QStringList{"mouseup", "1"}));
         QVERIFY(m_barrier->pass());
         QVERIFY(!m_dragPanel->origin());
         QCOMPARE(m_hidesScheduled, hides);
 
         QVERIFY(press(at, 3));
-        QVERIFY(run(moves(3, 0, 5)));
+        QVERIFY(Xdotool::run(moves(3, 0, 5)));
         if (m_composited)
             QTRY_VERIFY(m_dragPanel->isVisible());
-        QVERIFY(run({QStringLiteral("mouseup"), QStringLiteral("3")}));
+        QVERIFY(Xdotool::run({QStringLiteral("mouseup"), QStringLiteral("3")}));
         QVERIFY(m_barrier->pass());
         QCOMPARE(m_hidesScheduled, hides + 1);
         QTRY_VERIFY(!m_dragPanel->isVisible());
@@ -469,12 +470,12 @@ private:
     {
         // A few pixels first, under any drag distance: where the sensor is used, it must be up
         // before the drag begins...
-        if (!press(start) || !run(moves(2, 0, 3)))
+        if (!press(start) || !Xdotool::run(moves(2, 0, 3)))
             return false;
         if (m_composited && !QTest::qWaitFor([this] { return m_dragPanel->isVisible(); }, 5000))
             return false;
         // ...and the drag begins (GTK: 8 device pixels, Qt: 10 logical) while still over it.
-        if (!run(moves(2, 0, 12)))
+        if (!Xdotool::run(moves(2, 0, 12)))
             return false;
         if (!QTest::qWaitFor([this] { return m_started > 0 && m_dropPanel->isVisible(); }, 10000))
             return false;
@@ -483,7 +484,7 @@ private:
     }
 
     // The monitor follows motion only once it has seen the press: the moves come after.
-    bool press(const QPoint &at, int button = 1) { return run(pressAt(at, button)) && m_barrier->pass(); }
+    bool press(const QPoint &at, int button = 1) { return Xdotool::run(pressAt(at, button)) && m_barrier->pass(); }
 
 
     // The card is on screen at full size and opacity, above whatever else is there.
@@ -500,17 +501,6 @@ private:
     {
         m_links.fetchLinks();
         return m_links.links().size();
-    }
-
-    // Runs xdotool while our event loop goes on, as it would for the user's gestures.
-    bool run(const QStringList &steps)
-    {
-        QProcess xdotool;
-        xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
-        xdotool.start(QStringLiteral("xdotool"), steps);
-        if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 20000))
-            return false;
-        return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
     }
 
     // Swaps physical buttons 1 and `physical` in the server's pointer mapping.
