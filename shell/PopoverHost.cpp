@@ -3,6 +3,7 @@
 #include "interface/SystemColors.h"
 #include "shell/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLayout>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ void PopoverHost::showBelow(const QRect &iconGeometry)
     if (m_closingPressTime.isValid()) {
         const bool sameClick = m_closingPressTime.elapsed() < closingPressMs
                                && (!iconGeometry.isValid() || iconGeometry.contains(m_closingPress));
-        m_closingPressTime.invalidate();
+        forgetClosingPress();
         if (sameClick)
             return;
     }
@@ -59,10 +60,29 @@ QPoint PopoverHost::placement(const QRect &iconGeometry, const QPoint &pointer, 
 void PopoverHost::mousePressEvent(QMouseEvent *event)
 {
     // A press outside closes the pop-up; remember it, since the same press may reach the tray
-    // icon next and must not open the popover again.
+    // icon next and must not open the popover again. Any later press or key is another gesture
+    // and ends that: a user who closes the popover, works the menu and clicks the icon again at
+    // once gets the popover, however soon that comes.
     if (!rect().contains(event->position().toPoint())) {
         m_closingPress = event->globalPosition().toPoint();
+        m_closingPressTimestamp = event->timestamp();
         m_closingPressTime.start();
+        qApp->installEventFilter(this);
     }
     QWidget::mousePressEvent(event);
+}
+
+bool PopoverHost::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress)
+        && static_cast<QInputEvent *>(event)->timestamp() != m_closingPressTimestamp)
+        forgetClosingPress();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PopoverHost::forgetClosingPress()
+{
+    m_closingPressTime.invalidate();
+    qApp->removeEventFilter(this);
 }

@@ -41,9 +41,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *m_screen;
+    void forgetClosingPress();
+
     QPoint m_closingPress;
+    quint64 m_closingPressTimestamp = 0;
     QElapsedTimer m_closingPressTime;
 };

@@ -490,6 +490,19 @@ private slots:
         popover->showBelow(icon);
         QVERIFY(popover->isVisible());
 
+        // Any other press or key after the closing press is another gesture, however soon it
+        // comes: closing the popover, working the menu and clicking the icon at once opens it.
+        QTest::mousePress(popover, Qt::LeftButton, Qt::NoModifier, onIcon);
+        QVERIFY(!popover->isVisible());
+        QWidget elsewhere;
+        QTest::mousePress(&elsewhere, Qt::RightButton);
+        popover->showBelow(icon);
+        QVERIFY(popover->isVisible());
+        QTest::mousePress(popover, Qt::LeftButton, Qt::NoModifier, onIcon);
+        QTest::keyClick(&elsewhere, Qt::Key_Escape);
+        popover->showBelow(icon);
+        QVERIFY(popover->isVisible());
+
         // A press elsewhere closes it too, and a click on the icon then opens it.
         QTest::mousePress(popover, Qt::LeftButton, Qt::NoModifier, popover->mapFromGlobal(QPoint(5, 700)));
         QVERIFY(!popover->isVisible());
