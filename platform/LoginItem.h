@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,8 +11,9 @@ class LoginItem
 {
 public:
     enum class Status {
-        notRegistered,    // no entry
-        enabled,          // an entry that the session starts
+        notRegistered,    // no entry that starts this program: none, or one naming another path, or
+                          // something other than a regular file in its place
+        enabled,          // a regular file whose Exec starts this program
         requiresApproval, // an entry the user switched off (Hidden=true or X-GNOME-Autostart-enabled=false)
         notFound,         // the program's own path is unknown, so no entry can name it
     };
@@ -19,12 +21,15 @@ public:
     // The user's autostart folder and the running program.
     LoginItem();
     // Any folder and program path; for tests.
-    LoginItem(QString autostartFolder, QString executablePath);
+    LoginItem(QString autostartFolder, const QString &executablePath);
+    // The program's path as the file system holds it, in bytes that need not be UTF-8.
+    LoginItem(QString autostartFolder, QByteArray executableFileName);
 
     QString entryPath() const;
     Status status() const;
-    // Writes the entry atomically, starting the program by its absolute path. The reason of a
-    // failure, or none.
+    // Writes the entry atomically, starting the program by its absolute path. Never writes
+    // through a symbolic link or over anything but a regular file. The reason of a failure, or
+    // none.
     std::optional<QString> registerApp() const;
 
     // The entry's text for a program path.
@@ -33,6 +38,10 @@ public:
     static QString execArgument(const QString &executablePath);
 
 private:
+    // The program's path as text, when the file system's bytes are UTF-8.
+    std::optional<QString> programText() const;
+    bool namesThisProgram(const QString &exec) const;
+
     QString m_autostartFolder;
-    QString m_executablePath;
+    QByteArray m_executableFileName;
 };

@@ -1,6 +1,7 @@
 // The login item as an XDG autostart entry: its status from what the autostart folder holds,
 // the entry it writes, and the program path quoted as the Exec key needs it.
 
+#include "ProgramNotUtf8.h"
 #include "TestFiles.h"
 #include "platform/LoginItem.h"
 
@@ -8,6 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -52,6 +55,8 @@ QString execProgram(const QString &exec)
     return program;
 }
 
+const char reportVariable[] = "TOVIK_TEST_LOGIN_ITEM_REPORT";
+
 } // namespace
 
 class TestLoginItem : public QObject
@@ -61,32 +66,151 @@ class TestLoginItem : public QObject
 private slots:
     void status_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<int>("expected");
 
-        const QByteArray head = "[Desktop Entry]\nType=Application\nExec=tovik\n";
-        QTest::newRow("no entry") << QByteArray() << int(LoginItem::Status::notRegistered);
-        QTest::newRow("entry") << head << int(LoginItem::Status::enabled);
-        QTest::newRow("empty entry file") << QByteArray("\n") << int(LoginItem::Status::enabled);
-        QTest::newRow("Hidden=true") << head + "Hidden=true\n" << int(LoginItem::Status::requiresApproval);
-        QTest::newRow("GNOME switch off")
-            << head + "X-GNOME-Autostart-enabled=false\n" << int(LoginItem::Status::requiresApproval);
-        QTest::newRow("GNOME switch on") << head + "X-GNOME-Autostart-enabled=true\n" << int(LoginItem::Status::enabled);
-        QTest::newRow("blanks around the equals sign")
-            << head + "Hidden = true\n" << int(LoginItem::Status::requiresApproval);
-        QTest::newRow("in another group")
-            << head + "[Desktop Action New]\nHidden=true\n" << int(LoginItem::Status::enabled);
+        // $PROGRAM stands for this program's path as the Exec key holds it, $LINK for a
+        // symbolic link to this program.
+        const QByteArray head = "[Desktop Entry]\nType=Application\nExec=$PROGRAM\n";
+        const QByteArray elsewhere = "[Desktop Entry]\nType=Application\nExec=/elsewhere/tovik\n";
+        const int notRegistered = int(LoginItem::Status::notRegistered);
+        const int enabled = int(LoginItem::Status::enabled);
+        const int requiresApproval = int(LoginItem::Status::requiresApproval);
+        QTest::newRow("no entry") << "none" << QByteArray() << notRegistered;
+        QTest::newRow("entry") << "file" << head << enabled;
+        QTest::newRow("unquoted path, arguments after it")
+            << "file" << QByteArray("[Desktop Entry]\nExec=$RAW --from-login %u\n") << enabled;
+        QTest::newRow("a link to the program") << "file" << QByteArray("[Desktop Entry]\nExec=\"$LINK\"\n") << enabled;
+        QTest::newRow("another program") << "file" << elsewhere << notRegistered;
+        QTest::newRow("a bare name not on the PATH") << "file" << QByteArray("[Desktop Entry]\nExec=tovik\n")
+                                                     << notRegistered;
+        QTest::newRow("no Exec") << "file" << QByteArray("[Desktop Entry]\nType=Application\n") << notRegistered;
+        QTest::newRow("empty entry file") << "file" << QByteArray("\n") << notRegistered;
+        QTest::newRow("Exec only in another group")
+            << "file" << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action New]\nExec=$PROGRAM\n")
+            << notRegistered;
+        QTest::newRow("Hidden=true") << "file" << elsewhere + "Hidden=true\n" << requiresApproval;
+        QTest::newRow("GNOME switch off") << "file" << elsewhere + "X-GNOME-Autostart-enabled=false\n"
+                                          << requiresApproval;
+        QTest::newRow("GNOME switch on") << "file" << head + "X-GNOME-Autostart-enabled=true\n" << enabled;
+        QTest::newRow("blanks around the equals sign") << "file" << head + "Hidden = true\n" << requiresApproval;
+        QTest::newRow("in another group") << "file" << head + "[Desktop Action New]\nHidden=true\n" << enabled;
+        QTest::newRow("a folder") << "folder" << QByteArray() << notRegistered;
+        QTest::newRow("a link to an entry of this program") << "link" << head << notRegistered;
+        QTest::newRow("a link to an entry switched off") << "link" << head + "Hidden=true\n" << requiresApproval;
+        QTest::newRow("a link to nothing") << "dangling link" << QByteArray() << notRegistered;
+        QTest::newRow("a named pipe") << "pipe" << QByteArray() << notRegistered;
     }
 
     void status()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, entry);
         QFETCH(int, expected);
         QTemporaryDir dir;
-        const LoginItem item(dir.filePath("autostart"), QCoreApplication::applicationFilePath());
-        if (!entry.isEmpty())
-            TestFiles::write(item.entryPath(), entry);
+        const QString program = QCoreApplication::applicationFilePath();
+        const QString link = dir.filePath("bin/tovik");
+        QVERIFY(QDir().mkpath(dir.filePath("bin")));
+        QVERIFY(QFile::link(program, link));
+        entry.replace("$PROGRAM", LoginItem::execArgument(program).toUtf8());
+        entry.replace("$RAW", program.toUtf8());
+        entry.replace("$LINK", link.toUtf8());
+        const LoginItem item(dir.filePath("autostart"), program);
+        QVERIFY(TestFiles::place(item.entryPath(), kind, entry));
         QCOMPARE(int(item.status()), expected);
+    }
+
+    // Where the entry cannot be written without harm, nothing is written: no file through a
+    // link, none over a folder or a pipe.
+    void nothingIsWrittenInPlaceOfARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to an entry") << "link";
+        QTest::newRow("a link to nothing") << "dangling link";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+
+    void nothingIsWrittenInPlaceOfARegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const LoginItem item(dir.filePath("autostart"), QCoreApplication::applicationFilePath());
+        const QByteArray stale = "[Desktop Entry]\nExec=/elsewhere/tovik\n";
+        QVERIFY(TestFiles::place(item.entryPath(), kind, stale));
+        const std::optional<QString> failure = item.registerApp();
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(item.entryPath()), qPrintable(*failure));
+        const QFileInfo info(item.entryPath());
+        QCOMPARE(info.isSymLink(), kind.endsWith(QLatin1String("link")));
+        QCOMPARE(info.isDir(), kind == QLatin1String("folder"));
+        QCOMPARE(TestFiles::read(dir.filePath("target")), kind == QLatin1String("link") ? stale : QByteArray());
+        QCOMPARE(QDir(dir.filePath("autostart")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"tovik.desktop"});
+    }
+
+    // The entry written for a program is found again as its own, whatever the path holds.
+    void aWrittenEntryIsFoundAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("tovik");
+        QTest::newRow("blank") << QStringLiteral("my programs/tovik");
+        QTest::newRow("quote, dollar, backtick") << QStringLiteral("x\"q$HOME`id`/tovik");
+        QTest::newRow("backslash") << QStringLiteral("a\\b/tovik");
+        QTest::newRow("percent") << QStringLiteral("100%u/tovik");
+        QTest::newRow("not ASCII") << QStringLiteral("Программы/tovik");
+    }
+
+    void aWrittenEntryIsFoundAgain()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(name);
+        TestFiles::write(program, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const LoginItem item(dir.filePath("autostart"), program);
+        QCOMPARE(item.status(), LoginItem::Status::notRegistered);
+        QCOMPARE(item.registerApp(), std::nullopt);
+        QCOMPARE(item.status(), LoginItem::Status::enabled);
+    }
+
+    // A path that is not UTF-8 cannot be written into an entry, which is UTF-8 text: a failure
+    // to report, not a program that is missing.
+    void aProgramPathThatIsNotUtf8CannotBeRegistered()
+    {
+        QTemporaryDir dir;
+        const ProgramNotUtf8 program(dir.path());
+        QVERIFY(!program.fileName().isEmpty());
+        const LoginItem item(dir.filePath("autostart"), program.fileName());
+        QCOMPARE(item.status(), LoginItem::Status::notRegistered);
+        const std::optional<QString> failure = item.registerApp();
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(QLatin1String("UTF-8")), qPrintable(*failure));
+        QVERIFY(!QFileInfo::exists(dir.filePath("autostart")));
+    }
+
+    // The running program's own path is read as the file system holds it: started from a
+    // folder whose name is not UTF-8, registering fails with a reason.
+    void theRunningProgramFromAFolderNotUtf8IsReported()
+    {
+        QTemporaryDir dir;
+        const ProgramNotUtf8 program(dir.path());
+        // This test program in its place.
+        QVERIFY(program.copyFrom(QFile::encodeName(QCoreApplication::applicationFilePath())));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(reportVariable), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath("config"));
+        child.setProcessEnvironment(environment);
+        // Qt cannot name that file: the shell finds it in the only folder there.
+        child.setWorkingDirectory(dir.path());
+        child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ./*/tovik")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray report = child.readAllStandardOutput();
+        QVERIFY2(report.startsWith("notRegistered\nfailure: "), report.constData());
+        QVERIFY(report.contains("UTF-8"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("config/autostart/tovik.desktop")));
     }
 
     void anUnknownProgramIsNotFound_data()
@@ -178,5 +302,22 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginItem)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // As a child: what the login item of this very program says.
+    if (qEnvironmentVariableIsSet(reportVariable)) {
+        const LoginItem item;
+        const char *const names[] = {"notRegistered", "enabled", "requiresApproval", "notFound"};
+        std::printf("%s\n", names[int(item.status())]);
+        if (item.status() == LoginItem::Status::notRegistered) {
+            const std::optional<QString> failure = item.registerApp();
+            std::printf("failure: %s\n", failure ? qPrintable(*failure) : "none");
+        }
+        return 0;
+    }
+    TestLoginItem test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_loginitem.moc"

@@ -1,6 +1,7 @@
 // The application delegate: the order of the launch, the shared objects every screen gets,
 // the login item, and the rules of the popover, the menu and the two windows.
 
+#include "ProgramNotUtf8.h"
 #include "TestFiles.h"
 #include "RecordingOpener.h"
 #include "TestPalettes.h"
@@ -161,11 +162,16 @@ struct Fixture
     std::unique_ptr<RecordingDelegate> delegate;
 
     explicit Fixture(const QString &program = programPath(), ScreenFactories screens = {})
+        : Fixture(QFile::encodeName(program), std::move(screens))
+    {
+    }
+    // The program's path in the file system's bytes.
+    Fixture(const QByteArray &programFileName, ScreenFactories screens)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
         AppDelegate::Setup setup{dir.filePath(QStringLiteral("data")),
                                  settings.get(),
-                                 LoginItem(autostartFolder(), program),
+                                 LoginItem(autostartFolder(), programFileName),
                                  BundleInfo(QVariantMap()),
                                  screens.popover ? std::move(screens) : countingScreens(made),
                                  &opener};
@@ -272,47 +278,83 @@ private slots:
 
     void loginItemAtLaunch_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("existing");
-        QTest::addColumn<bool>("programKnown");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("registered");
 
-        const QByteArray plain = "[Desktop Entry]\nType=Application\nName=Tovik\nExec=/elsewhere/tovik\n";
-        QTest::newRow("no entry: registered") << QByteArray() << true << QStringList{"Not registered"} << true;
-        QTest::newRow("entry present") << plain << true << QStringList{"Login item enabled"} << false;
-        QTest::newRow("switched off with Hidden") << plain + "Hidden=true\n" << true << QStringList() << false;
+        const QByteArray head = "[Desktop Entry]\nType=Application\nName=Tovik\n";
+        const QByteArray own = head + "Exec=" + LoginItem::execArgument(programPath()).toUtf8() + "\n";
+        const QByteArray elsewhere = head + "Exec=/elsewhere/tovik\n";
+        const QStringList notRegistered{"Not registered"};
+        const QStringList enabled{"Login item enabled"};
+        QTest::newRow("no entry: registered") << "none" << QByteArray() << "this" << notRegistered << false << true;
+        QTest::newRow("entry present") << "file" << own << "this" << enabled << false << false;
+        QTest::newRow("entry of another path: rewritten")
+            << "file" << elsewhere << "this" << notRegistered << false << true;
+        QTest::newRow("entry without Exec: rewritten") << "file" << head << "this" << notRegistered << false << true;
+        QTest::newRow("switched off with Hidden") << "file" << elsewhere + "Hidden=true\n" << "this" << QStringList()
+                                                  << false << false;
         QTest::newRow("switched off in GNOME")
-            << plain + "X-GNOME-Autostart-enabled=false\n" << true << QStringList() << false;
-        QTest::newRow("Hidden=false is on") << plain + "Hidden=false\n" << true << QStringList{"Login item enabled"}
-                                            << false;
+            << "file" << elsewhere + "X-GNOME-Autostart-enabled=false\n" << "this" << QStringList() << false << false;
+        QTest::newRow("Hidden=false is on") << "file" << own + "Hidden=false\n" << "this" << enabled << false << false;
         QTest::newRow("Hidden in another group is not the entry's")
-            << plain + "[Desktop Action Other]\nHidden=true\n" << true << QStringList{"Login item enabled"} << false;
-        QTest::newRow("program path unknown") << QByteArray() << false << QStringList() << false;
+            << "file" << own + "[Desktop Action Other]\nHidden=true\n" << "this" << enabled << false << false;
+        QTest::newRow("a folder in its place") << "folder" << QByteArray() << "this" << notRegistered << true << false;
+        QTest::newRow("a link in its place") << "link" << own << "this" << notRegistered << true << false;
+        QTest::newRow("a link to nothing in its place")
+            << "dangling link" << QByteArray() << "this" << notRegistered << true << false;
+        QTest::newRow("program path not UTF-8") << "none" << QByteArray() << "not UTF-8" << notRegistered << true << false;
+        QTest::newRow("program path not UTF-8, entry of another path")
+            << "file" << elsewhere << "not UTF-8" << notRegistered << true << false;
+        QTest::newRow("program path unknown") << "none" << QByteArray() << "unknown" << QStringList() << false << false;
     }
 
     void loginItemAtLaunch()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, existing);
-        QFETCH(bool, programKnown);
+        QFETCH(QString, program);
         QFETCH(QStringList, lines);
+        QFETCH(bool, failed);
         QFETCH(bool, registered);
 
-        Fixture fixture(programKnown ? programPath() : QString());
-        if (!existing.isEmpty())
-            TestFiles::write(fixture.entryPath(), existing);
+        QTemporaryDir programs;
+        const ProgramNotUtf8 notUtf8(programs.path());
+        const QByteArray programFileName = program == QLatin1String("this")        ? QFile::encodeName(programPath())
+                                           : program == QLatin1String("not UTF-8") ? notUtf8.fileName()
+                                                                                   : QByteArray();
+        QCOMPARE(programFileName.isEmpty(), program == QLatin1String("unknown"));
+        Fixture fixture(programFileName, {});
+        QVERIFY(TestFiles::place(fixture.entryPath(), kind, existing));
+        const QString target = fixture.dir.filePath(QStringLiteral("config/target"));
         fixture.out.lines.clear();
         fixture.delegate->registerLoginItem();
+        const QString failure = QStringLiteral("Failed to register app for login: ");
+        if (failed) {
+            QCOMPARE(fixture.out.lines.size(), lines.size() + 1);
+            QVERIFY2(fixture.out.lines.constLast().startsWith(failure), qPrintable(fixture.out.lines.constLast()));
+            QVERIFY(fixture.out.lines.constLast().size() > failure.size());
+            fixture.out.lines.removeLast();
+        }
         QCOMPARE(fixture.out.lines, lines);
-        const QByteArray after = TestFiles::read(fixture.entryPath());
+        const QFileInfo entry(fixture.entryPath());
         if (registered) {
-            QCOMPARE(after, LoginItem::entry(programPath()));
+            QVERIFY(!entry.isSymLink());
+            QCOMPARE(TestFiles::read(fixture.entryPath()), LoginItem::entry(programPath()));
             // The next launch finds it and leaves it alone.
             fixture.out.lines.clear();
             fixture.delegate->registerLoginItem();
             QCOMPARE(fixture.out.lines, QStringList{"Login item enabled"});
         } else {
-            // A user who switched the entry off keeps it as it is.
-            QCOMPARE(after, existing);
+            // What was there stays as it was: an entry the user switched off, and anything
+            // written through a link or in place of a folder.
+            QCOMPARE(entry.isSymLink(), kind.endsWith(QLatin1String("link")));
+            QCOMPARE(entry.isDir(), kind == QLatin1String("folder"));
+            QCOMPARE(TestFiles::read(kind == QLatin1String("link") ? target : fixture.entryPath()), existing);
+            QVERIFY(!QFileInfo::exists(target) || kind == QLatin1String("link"));
         }
     }
 

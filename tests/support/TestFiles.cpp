@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 void TestFiles::write(const QString &path, const QByteArray &content)
@@ -18,4 +20,29 @@ QByteArray TestFiles::read(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestFiles::place(const QString &path, const QString &kind, const QByteArray &content)
+{
+    const QFileInfo info(path);
+    const QString target = QDir(info.absolutePath()).absoluteFilePath(QStringLiteral("../target"));
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    if (kind == QLatin1String("none"))
+        return true;
+    if (kind == QLatin1String("file")) {
+        write(path, content);
+        return true;
+    }
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
+    if (kind == QLatin1String("link")) {
+        write(target, content);
+        return QFile::link(target, path);
+    }
+    if (kind == QLatin1String("dangling link"))
+        return QFile::link(target, path);
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return false;
 }
