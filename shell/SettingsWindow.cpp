@@ -10,7 +10,7 @@ SettingsWindow::SettingsWindow(const ScreenFactories::Factory &makeScreen, const
     // The window takes the size its screen asks for, and the user cannot resize it.
     m_screen = ScreenFactories::host(makeScreen, env, this, true);
     adjustSize();
-    move(WindowPlacement::centered(size()));
+    WindowPlacement::center(this);
 }
 
 void SettingsWindow::orderFrontAndActivate()

@@ -17,7 +17,7 @@ TovikWindow::TovikWindow(const ScreenFactories::Factory &makeScreen, const Envir
 
 void TovikWindow::center()
 {
-    move(WindowPlacement::centered(size()));
+    WindowPlacement::center(this);
 }
 
 void TovikWindow::orderFront()

@@ -183,6 +183,16 @@ struct Fixture
     QString entryPath() const { return autostartFolder() + QStringLiteral("/tovik.desktop"); }
 };
 
+// The main window's size: 800 by 500, or as much of it as the screen holds inside the frame
+// (the offscreen screen is 800 wide, and its windows have a frame).
+QSize mainWindowSize(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - (frame.size() - inner.size());
+    return QSize(800, 500).boundedTo(room);
+}
+
 // Centred, give or take half of the frame that the window system adds.
 bool centred(const QWidget *window)
 {
@@ -381,7 +391,7 @@ private slots:
         TovikWindow *window = fixture.delegate->tovikWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Tovik"));
-        QCOMPARE(window->size(), QSize(800, 500));
+        QCOMPARE(window->size(), mainWindowSize(window));
         QVERIFY(centred(window));
         const Qt::WindowFlags flags = window->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -416,7 +426,7 @@ private slots:
         TovikWindow *second = fixture.delegate->tovikWindow();
         QVERIFY(second && second->isVisible());
         QCOMPARE(fixture.made.mainWindow.size(), 2);
-        QCOMPARE(second->size(), QSize(800, 500));
+        QCOMPARE(second->size(), mainWindowSize(second));
         QVERIFY(centred(second));
     }
 
@@ -674,7 +684,7 @@ private slots:
         QVERIFY(qobject_cast<TovikScreen *>(fixture.delegate->tovikWindow()->screen()));
         QVERIFY(qobject_cast<SettingsView *>(fixture.delegate->settingsWindow()->screen()));
         QCOMPARE(fixture.delegate->popover()->size(), QSize(500, 400));
-        QCOMPARE(fixture.delegate->tovikWindow()->size(), QSize(800, 500));
+        QCOMPARE(fixture.delegate->tovikWindow()->size(), mainWindowSize(fixture.delegate->tovikWindow()));
         QCOMPARE(fixture.delegate->settingsWindow()->width(), SettingsView::viewWidth);
         QCOMPARE(fixture.delegate->settingsWindow()->minimumSize(), fixture.delegate->settingsWindow()->maximumSize());
     }
