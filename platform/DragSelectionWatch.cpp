@@ -7,9 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <array>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -31,16 +29,8 @@ DragSelectionWatch::DragSelectionWatch(QObject *parent)
     if (!xfixes)
         return;
 
-    const std::array<const char *, 4> names{"XdndSelection", "text/uri-list", "_TOVIK_DRAG_DATA", "INCR"};
-    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
-    std::array<xcb_atom_t, 4> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
+    const QList<quint32> atoms =
+        X11Connection::atoms(connection, {"XdndSelection", "text/uri-list", "_TOVIK_DRAG_DATA", "INCR"});
     for (xcb_atom_t atom : atoms) {
         if (atom == XCB_ATOM_NONE)
             return;

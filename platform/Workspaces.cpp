@@ -28,18 +28,9 @@ struct Atoms
 
 Atoms atoms(xcb_connection_t *connection)
 {
-    static const std::array<const char *, 4> names{"_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_WM_STATE",
-                                                   "_NET_WM_STATE_STICKY"};
-    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
-    std::array<xcb_atom_t, 4> found{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
-    return {found[0], found[1], found[2], found[3]};
+    const QList<quint32> found = X11Connection::atoms(
+        connection, {"_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP", "_NET_WM_STATE", "_NET_WM_STATE_STICKY"});
+    return {found.at(0), found.at(1), found.at(2), found.at(3)};
 }
 
 xcb_window_t rootOf(xcb_connection_t *connection)

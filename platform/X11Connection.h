@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+
 struct xcb_connection_t;
 struct xcb_extension_t;
 struct xcb_query_extension_reply_t;
@@ -14,4 +17,7 @@ public:
     static xcb_connection_t *qt();
     // What the server says of an extension on that connection; null where it lacks it.
     static const xcb_query_extension_reply_t *extension(xcb_connection_t *connection, xcb_extension_t *id);
+    // The atoms of the names, asked for in one round trip; XCB_ATOM_NONE (0) where the server
+    // gave none.
+    static QList<quint32> atoms(xcb_connection_t *connection, const QList<QByteArray> &names);
 };
