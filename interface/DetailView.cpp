@@ -269,7 +269,7 @@ void DetailView::refresh()
     m_environment.linkViewModel->fetchLinks();
     CategoryViewModel *categories = m_environment.categoryViewModel;
     categories->fetchCategories();
-    const std::optional<CategoryItem> &selected = categories->selectedCategory();
+    const std::optional<CategoryItem> selected = categories->selectedCategory();
     categories->setCurCategoryLabel(selected ? selected->label : QStringLiteral("All Links"));
     // The colour button comes on screen anew: it takes the shown category's colour.
     m_colorOwner.reset();
@@ -278,7 +278,7 @@ void DetailView::refresh()
 
 void DetailView::showSelection()
 {
-    const std::optional<CategoryItem> &selected = m_environment.categoryViewModel->selectedCategory();
+    const std::optional<CategoryItem> selected = m_environment.categoryViewModel->selectedCategory();
     m_shownCategory = selected;
     m_title->setVisible(!selected);
     m_categoryForm->setVisible(selected.has_value());

@@ -63,7 +63,7 @@ void CategoryViewModel::fallBackTo(const std::optional<CategoryItem> &category)
         setCurCategoryLabel(category->label);
 }
 
-void CategoryViewModel::selectCategory(const std::optional<CategoryItem> &category)
+void CategoryViewModel::selectCategory(std::optional<CategoryItem> category)
 {
     if (!category)
         return;
@@ -126,7 +126,7 @@ void CategoryViewModel::showAdded(const QUuid &lastAdded)
     selectCategory(findCategory(lastAdded));
 }
 
-void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
+void CategoryViewModel::addCategory(QString label, std::optional<QUuid> id)
 {
     const QUuid newId = id.value_or(QUuid::createUuid());
     if (insertCategory(label, newId))
@@ -164,7 +164,7 @@ void CategoryViewModel::updateRow(const QUuid &id, Change change, const char *fa
     NotificationCenter::defaultCenter().post(QStringLiteral("CategoryUpdated"));
 }
 
-void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
+void CategoryViewModel::updateCategory(QUuid id, QString label)
 {
     updateRow(
         id,
@@ -176,12 +176,12 @@ void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
         "Error updating category: ");
 }
 
-void CategoryViewModel::updateCategoryColor(const QUuid &id, const QString &hex)
+void CategoryViewModel::updateCategoryColor(QUuid id, QString hex)
 {
     updateRow(id, [&](CategoryItem &row) { row.color = hex; }, "Error updating category color: ");
 }
 
-void CategoryViewModel::removeCategory(const QUuid &id)
+void CategoryViewModel::removeCategory(QUuid id)
 {
     if (!writeAndFetch("Error removing category: ",
                        [&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); }))

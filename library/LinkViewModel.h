@@ -44,10 +44,12 @@ public:
 
     void fetchLinks();
     void refreshLinks();
+    // The operations that re-read take their arguments by value: a reference into the list, or
+    // into a row that shows one of its links, could change under them with the re-read.
     // True when the link was stored (the list has then been re-read).
-    bool addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category);
-    void updateLinkCategory(const QUuid &linkId, const QUuid &categoryId);
-    void removeLink(const QUuid &linkId);
+    bool addLink(QString label, QString url, std::optional<CategoryItem> category);
+    void updateLinkCategory(QUuid linkId, QUuid categoryId);
+    void removeLink(QUuid linkId);
 
     // Runs step in one write on dbQueue(). A failure is printed as failurePrefix directly
     // followed by the error's description; a success re-reads the links. True when the step was

@@ -520,6 +520,44 @@ private slots:
         QCOMPARE(fixture.detail()->colorButton()->color(), QColor(0xFF, 0x99, 0x00));
     }
 
+    // Return renames the category the header shows, whichever is remembered: the header stays
+    // on it, so that the next Return renames it again and never another one.
+    void returnRenamesTheShownCategoryOnly_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the remembered one") << QStringLiteral("Work");
+        QTest::newRow("another one, tapped") << QStringLiteral("Home");
+        QTest::newRow("Default, tapped") << QStringLiteral("Default");
+    }
+
+    void returnRenamesTheShownCategoryOnly()
+    {
+        QFETCH(QString, shown);
+        ScreenFixture fixture;
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        fixture.activate();
+        fixture.tap(shown);
+        const QList<CategoryItem> before = fixture.categories.categories();
+        const QUuid target = fixture.categories.selectedCategory()->id;
+        QCOMPARE(fixture.stored(target).label, shown);
+
+        QLineEdit *field = fixture.detail()->labelField();
+        field->setFocus(Qt::MouseFocusReason);
+        for (const QString &typed : {QStringLiteral("Renamed once"), QStringLiteral("Renamed twice")}) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(fixture.stored(target).label, typed);
+            QCOMPARE(fixture.categories.selectedCategory()->id, target);
+            QCOMPARE(field->text(), typed);
+            for (const CategoryItem &other : before) {
+                if (other.id != target)
+                    QCOMPARE(fixture.stored(other.id).label, other.label);
+            }
+        }
+    }
+
     // Whatever was typed into a row and not stored stays through a re-read of the links.
     void openEditsSurviveAReread()
     {
