@@ -82,12 +82,18 @@ void CategoryViewModel::selectCategory(std::optional<CategoryItem> category)
 void CategoryViewModel::fetchCategories()
 {
     QList<CategoryItem> categories;
+    int leftOut = 0;
     try {
-        categories = m_dbQueue->read([](SQLite::Database &db) { return RecordAccess::fetchAllCategories(db); });
+        // Tovik never writes a row it cannot read back. Leaving such a row out keeps every other
+        // category listed and usable, where failing the whole read would leave none.
+        categories = m_dbQueue->read(
+            [&leftOut](SQLite::Database &db) { return RecordAccess::fetchReadableCategories(db, leftOut); });
     } catch (const std::exception &error) {
         Console::printFailure("Error fetching categories: ", error);
         return;
     }
+    if (leftOut > 0)
+        Console::printLine(QStringLiteral("Categories left out because they could not be read: %1").arg(leftOut));
     m_categories = std::move(categories);
     emit categoriesChanged();
 
