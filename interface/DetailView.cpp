@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -130,7 +131,12 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
     connect(categories, &CategoryViewModel::curCategoryLabelChanged, this, &DetailView::showLabel);
     connect(categories, &CategoryViewModel::curCategoryColorChanged, this,
             [this] { m_colorButton->setColor(m_environment.categoryViewModel->curCategoryColor()); });
-    connect(m_search, &SearchGroup::searchTextChanged, m_model, &FilteredLinkModel::setSearchText);
+    connect(m_search, &SearchGroup::searchTextChanged, this, [this](const QString &text) {
+        if (text == m_model->searchText())
+            return;
+        m_model->setSearchText(text);
+        showFromTheTop();
+    });
 
     m_model->setLinks(links->links());
     m_colorButton->setColor(categories->curCategoryColor());
@@ -242,6 +248,12 @@ void DetailView::toggleSort()
     const bool ascending = !m_model->isAscending();
     m_sortButton->setAscending(ascending);
     m_model->setAscending(ascending);
+    showFromTheTop();
+}
+
+void DetailView::showFromTheTop()
+{
+    m_table->verticalScrollBar()->setValue(0);
 }
 
 void DetailView::toggleCreateLink()
@@ -291,7 +303,11 @@ void DetailView::showSelection()
         m_colorFollowPending = true;
         QMetaObject::invokeMethod(this, &DetailView::followShownColor, Qt::QueuedConnection);
     }
-    m_model->setCategoryId(selected ? std::optional(selected->id) : std::nullopt);
+    const std::optional<QUuid> categoryId = selected ? std::optional(selected->id) : std::nullopt;
+    if (categoryId == m_model->categoryId())
+        return;
+    m_model->setCategoryId(categoryId);
+    showFromTheTop();
 }
 
 void DetailView::followShownColor()

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
@@ -556,6 +557,80 @@ private slots:
                     QCOMPARE(fixture.stored(other.id).label, other.label);
             }
         }
+    }
+
+    // After scrolling, new rows (another search text, category or order) are shown from the
+    // top; a re-read of the same view (a rename, a delete, a recolour) keeps the place.
+    void listStartsAtTheTopForNewRowsOnly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("toTop");
+        QTest::newRow("search text") << "search" << true;
+        QTest::newRow("search closed") << "close search" << true;
+        QTest::newRow("another category") << "tap Home" << true;
+        QTest::newRow("all links") << "tap All Links" << true;
+        QTest::newRow("sort order") << "sort" << true;
+        QTest::newRow("link renamed") << "rename link" << false;
+        QTest::newRow("link deleted") << "delete link" << false;
+        QTest::newRow("category renamed") << "rename category" << false;
+        QTest::newRow("category recoloured") << "recolour category" << false;
+        QTest::newRow("same category tapped") << "tap Work" << false;
+    }
+
+    void listStartsAtTheTopForNewRowsOnly()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, toTop);
+        ScreenFixture fixture;
+        for (int i = 0; i < 60; ++i) {
+            fixture.storeLink(QStringLiteral("Work link %1").arg(i), fixture.work.id, 10 + i);
+            fixture.storeLink(QStringLiteral("Home link %1").arg(i), fixture.home.id, 10 + i);
+        }
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        DetailView *detail = fixture.detail();
+        LinkTableView *table = detail->linkTable();
+        if (change == QLatin1String("close search")) {
+            click(detail->searchGroup()->searchButton());
+            QTest::keyClicks(detail->searchGroup()->searchField(), QStringLiteral("link"));
+        }
+        QScrollBar *bar = table->verticalScrollBar();
+        QVERIFY(bar->maximum() > 4 * table->rowHeight());
+        bar->setValue(bar->maximum() / 2);
+        const int offset = bar->value();
+        const LinkItem onScreen = detail->filteredLinks().at(offset / table->rowHeight() + 1);
+        LinkCellView *row = table->cellForLink(onScreen.id);
+        QVERIFY(row);
+
+        if (change == QLatin1String("search")) {
+            click(detail->searchGroup()->searchButton());
+            QTest::keyClicks(detail->searchGroup()->searchField(), QStringLiteral("link"));
+        } else if (change == QLatin1String("close search")) {
+            click(detail->searchGroup()->searchButton());
+        } else if (change.startsWith(QLatin1String("tap "))) {
+            fixture.tap(change.mid(4));
+        } else if (change == QLatin1String("sort")) {
+            click(detail->sortButton());
+        } else if (change == QLatin1String("rename link")) {
+            row->labelField()->setText(QStringLiteral("Renamed"));
+            QTest::keyClick(row->labelField(), Qt::Key_Return);
+            QCOMPARE(detail->filteredLinks().at(offset / table->rowHeight() + 1).label, QStringLiteral("Renamed"));
+        } else if (change == QLatin1String("delete link")) {
+            click(row->findChild<QToolButton *>(QStringLiteral("deleteButton")));
+            QVERIFY(!table->cellForLink(onScreen.id));
+        } else if (change == QLatin1String("rename category")) {
+            detail->labelField()->selectAll();
+            QTest::keyClicks(detail->labelField(), QStringLiteral("Office"));
+            QTest::keyClick(detail->labelField(), Qt::Key_Return);
+            QCOMPARE(fixture.stored(fixture.work.id).label, QStringLiteral("Office"));
+        } else if (change == QLatin1String("recolour category")) {
+            fixture.categories.updateCategoryColor(fixture.work.id, QStringLiteral("#FF0000"));
+        } else {
+            QFAIL("unknown change");
+        }
+        QCOMPARE(bar->value(), toTop ? 0 : offset);
+        const int firstShown = bar->value() / table->rowHeight();
+        QVERIFY(table->cellForLink(detail->filteredLinks().at(firstShown).id));
     }
 
     // Whatever was typed into a row and not stored stays through a re-read of the links.
