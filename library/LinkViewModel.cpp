@@ -207,15 +207,20 @@ void LinkViewModel::openLink(const QString &text)
         m_opener->openUrl(resolved.url->absoluteString());
 }
 
-void LinkViewModel::exportCSV(const QList<LinkItem> &links)
+void LinkViewModel::exportCSV(const QList<LinkItem> &links,
+                              std::function<void(const std::optional<QString> &failure)> completion)
 {
     Q_ASSERT(m_filePicker);
     QMetaObject::invokeMethod(
         this,
-        [this, links] {
+        [this, links, completion = std::move(completion)] {
             const QString text = CsvExport::text(links);
-            if (const std::optional<QString> path = m_filePicker->exportPath())
-                CsvExport::save(*path, text);
+            const std::optional<QString> path = m_filePicker->exportPath();
+            if (!path)
+                return;
+            const std::optional<QString> failure = CsvExport::save(*path, text);
+            if (completion)
+                completion(failure);
         },
         Qt::QueuedConnection);
 }

@@ -69,7 +69,10 @@ public:
 
     // CSV. Both return at once and do their work, dialog included, in a later turn
     // of the main loop; a cancelled dialog ends it silently (no completion is called).
-    void exportCSV(const QList<LinkItem> &links);
+    // The export's completion gets the printed failure line when the file could not be
+    // written, none when it was.
+    void exportCSV(const QList<LinkItem> &links,
+                   std::function<void(const std::optional<QString> &failure)> completion = {});
     static QString csvRow(const LinkItem &link);
     static QStringList parseCSVLine(const QString &line);
     // Stores nothing: the completion gets the links and the working category list, or the error.
