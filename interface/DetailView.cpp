@@ -380,9 +380,11 @@ void DetailView::setFormProgress(qreal progress)
     m_formProgress = progress;
     const qreal shown = std::clamp(progress, 0.0, 1.0);
     // The form takes its share of the height in step with the spring (an equal share with the
-    // list once in), never less than what its fields need once fully in.
-    m_formSlot->setMinimumHeight(qRound(progress * m_newLinkView->minimumSizeHint().height()));
-    m_layout->setStretchFactor(m_formSlot, std::max(0, qRound(progress * fullStretch)));
+    // list once in), never less than what its fields need once fully in. Closing, the spring
+    // overshoots past nothing; the height stops there.
+    const qreal grown = std::max(progress, 0.0);
+    m_formSlot->setMinimumHeight(qRound(grown * m_newLinkView->minimumSizeHint().height()));
+    m_layout->setStretchFactor(m_formSlot, qRound(grown * fullStretch));
     m_formFade->setOpacity(shown);
     m_formFade->setEnabled(shown < 1.0);
 }

@@ -1,4 +1,6 @@
 #include "LinkLabels.h"
+#include "ManualAnimationDriver.h"
+#include "QtWarnings.h"
 #include "ScaledTestMain.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
@@ -406,6 +408,48 @@ private slots:
         QCOMPARE(detail->searchText(), QStringLiteral("git"));
     }
 
+    // The form comes and goes on its spring, whichever way it is closed, without a warning from
+    // Qt: the spring overshoots past closed, and no size may follow it below zero.
+    void formComesAndGoesWithoutWarnings_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close button") << "close button";
+        QTest::newRow("saved") << "save";
+    }
+
+    void formComesAndGoesWithoutWarnings()
+    {
+        QFETCH(QString, closing);
+        ScreenFixture fixture;
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        DetailView *detail = fixture.detail();
+        ManualAnimationDriver animations;
+        QtWarnings warnings;
+        for (int round = 0; round < 2; ++round) {
+            click(detail->addLinkButton());
+            animations.advanceBy(std::chrono::seconds(3));
+            QCOMPARE(detail->formProgress(), 1.0);
+            NewLinkView *form = detail->newLinkView();
+            if (closing == QLatin1String("cancel")) {
+                click(detail->cancelButton());
+            } else if (closing == QLatin1String("close button")) {
+                click(form->findChild<QToolButton *>(QStringLiteral("closeButton")));
+            } else {
+                fixture.links.setSelectedLabel(QStringLiteral("Board"));
+                fixture.links.setSelectedURL(QStringLiteral("https://example.com/board"));
+                fixture.tap(QStringLiteral("Work"));
+                click(form->saveButton());
+            }
+            QVERIFY(!detail->showCreateLink());
+            animations.advanceBy(std::chrono::seconds(3));
+            QVERIFY(!form->isVisible());
+            QCOMPARE(detail->formProgress(), 0.0);
+        }
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
+    }
+
     // Picking a category in the open form switches the header to it (its label and colour);
     // a save closes the form and shows all links again.
     void formPickerSwitchesTheHeader()
@@ -534,6 +578,7 @@ private slots:
     void returnRenamesTheShownCategoryOnly()
     {
         QFETCH(QString, shown);
+        QtWarnings warnings;
         ScreenFixture fixture;
         fixture.remember(fixture.work.id);
         fixture.show();
@@ -557,6 +602,7 @@ private slots:
                     QCOMPARE(fixture.stored(other.id).label, other.label);
             }
         }
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
     }
 
     // After scrolling, new rows (another search text, category or order) are shown from the
@@ -581,6 +627,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, toTop);
+        QtWarnings warnings;
         ScreenFixture fixture;
         for (int i = 0; i < 60; ++i) {
             fixture.storeLink(QStringLiteral("Work link %1").arg(i), fixture.work.id, 10 + i);
@@ -631,6 +678,7 @@ private slots:
         QCOMPARE(bar->value(), toTop ? 0 : offset);
         const int firstShown = bar->value() / table->rowHeight();
         QVERIFY(table->cellForLink(detail->filteredLinks().at(firstShown).id));
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
     }
 
     // Whatever was typed into a row and not stored stays through a re-read of the links.
