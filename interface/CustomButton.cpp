@@ -15,6 +15,7 @@ namespace {
 
 constexpr int cornerRadius = 16;
 constexpr int contentSpacing = 8;
+constexpr float translucentFillOpacity = 0.3f;
 
 int widthLimit(double width)
 {
@@ -47,7 +48,8 @@ CustomButton::CustomButton(ButtonType type, const std::optional<QString> &label,
 
 QColor CustomButton::foregroundColor() const
 {
-    return m_type == ButtonType::prominent ? QColor(Qt::white) : SystemColors::foreground(m_color, palette());
+    return m_type == ButtonType::prominent ? QColor(Qt::white)
+                                           : SystemColors::foreground(m_color, palette(), translucentFillOpacity);
 }
 
 QColor CustomButton::backgroundColor() const
@@ -55,7 +57,7 @@ QColor CustomButton::backgroundColor() const
     if (m_type == ButtonType::prominent)
         return m_color;
     QColor tinted = m_color;
-    tinted.setAlphaF(tinted.alphaF() * 0.3f);
+    tinted.setAlphaF(tinted.alphaF() * translucentFillOpacity);
     return tinted;
 }
 

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -130,7 +131,12 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
     connect(categories, &CategoryViewModel::curCategoryLabelChanged, this, &DetailView::showLabel);
     connect(categories, &CategoryViewModel::curCategoryColorChanged, this,
             [this] { m_colorButton->setColor(m_environment.categoryViewModel->curCategoryColor()); });
-    connect(m_search, &SearchGroup::searchTextChanged, m_model, &FilteredLinkModel::setSearchText);
+    connect(m_search, &SearchGroup::searchTextChanged, this, [this](const QString &text) {
+        if (text == m_model->searchText())
+            return;
+        m_model->setSearchText(text);
+        showFromTheTop();
+    });
 
     m_model->setLinks(links->links());
     m_colorButton->setColor(categories->curCategoryColor());
@@ -242,6 +248,12 @@ void DetailView::toggleSort()
     const bool ascending = !m_model->isAscending();
     m_sortButton->setAscending(ascending);
     m_model->setAscending(ascending);
+    showFromTheTop();
+}
+
+void DetailView::showFromTheTop()
+{
+    m_table->verticalScrollBar()->setValue(0);
 }
 
 void DetailView::toggleCreateLink()
@@ -269,7 +281,7 @@ void DetailView::refresh()
     m_environment.linkViewModel->fetchLinks();
     CategoryViewModel *categories = m_environment.categoryViewModel;
     categories->fetchCategories();
-    const std::optional<CategoryItem> &selected = categories->selectedCategory();
+    const std::optional<CategoryItem> selected = categories->selectedCategory();
     categories->setCurCategoryLabel(selected ? selected->label : QStringLiteral("All Links"));
     // The colour button comes on screen anew: it takes the shown category's colour.
     m_colorOwner.reset();
@@ -278,7 +290,7 @@ void DetailView::refresh()
 
 void DetailView::showSelection()
 {
-    const std::optional<CategoryItem> &selected = m_environment.categoryViewModel->selectedCategory();
+    const std::optional<CategoryItem> selected = m_environment.categoryViewModel->selectedCategory();
     m_shownCategory = selected;
     m_title->setVisible(!selected);
     m_categoryForm->setVisible(selected.has_value());
@@ -291,7 +303,11 @@ void DetailView::showSelection()
         m_colorFollowPending = true;
         QMetaObject::invokeMethod(this, &DetailView::followShownColor, Qt::QueuedConnection);
     }
-    m_model->setCategoryId(selected ? std::optional(selected->id) : std::nullopt);
+    const std::optional<QUuid> categoryId = selected ? std::optional(selected->id) : std::nullopt;
+    if (categoryId == m_model->categoryId())
+        return;
+    m_model->setCategoryId(categoryId);
+    showFromTheTop();
 }
 
 void DetailView::followShownColor()
@@ -364,9 +380,11 @@ void DetailView::setFormProgress(qreal progress)
     m_formProgress = progress;
     const qreal shown = std::clamp(progress, 0.0, 1.0);
     // The form takes its share of the height in step with the spring (an equal share with the
-    // list once in), never less than what its fields need once fully in.
-    m_formSlot->setMinimumHeight(qRound(progress * m_newLinkView->minimumSizeHint().height()));
-    m_layout->setStretchFactor(m_formSlot, std::max(0, qRound(progress * fullStretch)));
+    // list once in), never less than what its fields need once fully in. Closing, the spring
+    // overshoots past nothing; the height stops there.
+    const qreal grown = std::max(progress, 0.0);
+    m_formSlot->setMinimumHeight(qRound(grown * m_newLinkView->minimumSizeHint().height()));
+    m_layout->setStretchFactor(m_formSlot, qRound(grown * fullStretch));
     m_formFade->setOpacity(shown);
     m_formFade->setEnabled(shown < 1.0);
 }

@@ -85,6 +85,9 @@ private:
     void showSelection();
     void showLabel();
     void showHeaderTools();
+    // Other rows than before (a search text, a category or an order): the list starts at the
+    // top. A re-read of the same view keeps its place.
+    void showFromTheTop();
     void submitLabel();
     void setShowColorPicker(bool show);
     void pickColor(const PaletteColor &row);

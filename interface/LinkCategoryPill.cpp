@@ -13,6 +13,7 @@ namespace {
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 4;
 constexpr qreal cornerRadius = 6;
+constexpr float fillOpacity = 0.2f;
 
 } // namespace
 
@@ -57,9 +58,9 @@ void LinkCategoryPill::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     QColor background = m_color;
-    background.setAlphaF(m_color.alphaF() * 0.2f);
+    background.setAlphaF(m_color.alphaF() * fillOpacity);
     painter.fillPath(shape, background);
-    painter.setPen(SystemColors::foreground(m_color, palette()));
+    painter.setPen(SystemColors::foreground(m_color, palette(), fillOpacity));
     const QRect textArea = rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     // Elided only when it does not fit: the rounded measure of the size hint may fall a fraction
     // short of what elidedText counts.

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QString>
 
-// The small tag at the start of a link row: the category's label in its colour (lifted towards
-// white in a dark palette) on the same colour at 20 % opacity, in a rounded rectangle. The label
+// The small tag at the start of a link row: the category's label in its colour on the same colour
+// at 20 % opacity, in a rounded rectangle; the label is lifted as far as it takes to stand out
+// from that fill (towards white in a dark palette, towards black for a light colour in a light
+// one). The label
 // is drawn verbatim (no mnemonic) and elided when the row is short of room. It never takes
 // keyboard focus.
 class LinkCategoryPill : public QAbstractButton

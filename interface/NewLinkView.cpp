@@ -149,8 +149,10 @@ void NewLinkView::pickCategory(const QVariant &id)
 {
     CategoryViewModel *categories = m_environment.categoryViewModel;
     const QUuid categoryId = id.value<QUuid>();
-    for (const CategoryItem &category : categories->categories()) {
-        if (category.id == categoryId) {
+    for (const CategoryItem &listed : categories->categories()) {
+        if (listed.id == categoryId) {
+            // A copy: whoever hears of the new selection may re-read the list it is taken from.
+            const CategoryItem category = listed;
             categories->setSelectedCategory(category);
             categories->setCurCategoryLabel(category.label);
             return;

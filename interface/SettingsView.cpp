@@ -5,6 +5,7 @@
 #include "interface/LinkImport.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
+#include "interface/ToastCenter.h"
 #include "interface/ToastOverlay.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
@@ -105,5 +106,12 @@ void SettingsView::importCSV()
 
 void SettingsView::exportCSV()
 {
-    m_environment.linkViewModel->exportCSV(m_environment.linkViewModel->links());
+    // A written file stays silent; a failure would otherwise reach only standard output, which
+    // a user of the tray never sees.
+    ToastCenter *toasts = m_environment.toastCenter;
+    m_environment.linkViewModel->exportCSV(m_environment.linkViewModel->links(),
+                                           [toasts](const std::optional<QString> &failure) {
+                                               if (failure)
+                                                   toasts->showErrorToast(*failure);
+                                           });
 }

@@ -26,8 +26,10 @@ QColor outline(const QPalette &palette);
 QColor fieldBackground(const QPalette &palette);
 // The ring around a control that has the keyboard focus.
 QColor focusRing(const QPalette &palette);
-// A colour in which text or a symbol is drawn on the window or on a faint fill of the same
-// colour: the colour itself in a light palette; in a dark one lifted towards white, so that it
-// keeps about the contrast it has on a light window.
-QColor foreground(const QColor &color, const QPalette &palette);
+// A colour in which text or a symbol is drawn on a faint fill of the same colour (the colour at
+// fillOpacity over the window): the colour itself in a light palette, and in a dark one lifted
+// towards white; then, where that stands out from the fill by less than 3:1 (a light colour on a
+// light window), moved further towards black in a light palette or white in a dark one, just far
+// enough to reach it.
+QColor foreground(const QColor &color, const QPalette &palette, qreal fillOpacity);
 }

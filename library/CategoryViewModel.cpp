@@ -63,7 +63,7 @@ void CategoryViewModel::fallBackTo(const std::optional<CategoryItem> &category)
         setCurCategoryLabel(category->label);
 }
 
-void CategoryViewModel::selectCategory(const std::optional<CategoryItem> &category)
+void CategoryViewModel::selectCategory(std::optional<CategoryItem> category)
 {
     if (!category)
         return;
@@ -82,12 +82,18 @@ void CategoryViewModel::selectCategory(const std::optional<CategoryItem> &catego
 void CategoryViewModel::fetchCategories()
 {
     QList<CategoryItem> categories;
+    int leftOut = 0;
     try {
-        categories = m_dbQueue->read([](SQLite::Database &db) { return RecordAccess::fetchAllCategories(db); });
+        // Tovik never writes a row it cannot read back. Leaving such a row out keeps every other
+        // category listed and usable, where failing the whole read would leave none.
+        categories = m_dbQueue->read(
+            [&leftOut](SQLite::Database &db) { return RecordAccess::fetchReadableCategories(db, leftOut); });
     } catch (const std::exception &error) {
         Console::printFailure("Error fetching categories: ", error);
         return;
     }
+    if (leftOut > 0)
+        Console::printLine(QStringLiteral("Categories left out because they could not be read: %1").arg(leftOut));
     m_categories = std::move(categories);
     emit categoriesChanged();
 
@@ -126,7 +132,7 @@ void CategoryViewModel::showAdded(const QUuid &lastAdded)
     selectCategory(findCategory(lastAdded));
 }
 
-void CategoryViewModel::addCategory(const QString &label, const std::optional<QUuid> &id)
+void CategoryViewModel::addCategory(QString label, std::optional<QUuid> id)
 {
     const QUuid newId = id.value_or(QUuid::createUuid());
     if (insertCategory(label, newId))
@@ -164,7 +170,7 @@ void CategoryViewModel::updateRow(const QUuid &id, Change change, const char *fa
     NotificationCenter::defaultCenter().post(QStringLiteral("CategoryUpdated"));
 }
 
-void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
+void CategoryViewModel::updateCategory(QUuid id, QString label)
 {
     updateRow(
         id,
@@ -176,12 +182,12 @@ void CategoryViewModel::updateCategory(const QUuid &id, const QString &label)
         "Error updating category: ");
 }
 
-void CategoryViewModel::updateCategoryColor(const QUuid &id, const QString &hex)
+void CategoryViewModel::updateCategoryColor(QUuid id, QString hex)
 {
     updateRow(id, [&](CategoryItem &row) { row.color = hex; }, "Error updating category color: ");
 }
 
-void CategoryViewModel::removeCategory(const QUuid &id)
+void CategoryViewModel::removeCategory(QUuid id)
 {
     if (!writeAndFetch("Error removing category: ",
                        [&](SQLite::Database &db) { RecordAccess::deleteCategory(db, id); }))

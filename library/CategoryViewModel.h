@@ -47,18 +47,20 @@ public:
     QColor curCategoryColor() const { return m_curCategoryColor; }
     void setCurCategoryColor(const QColor &color);
 
-    void selectCategory(const std::optional<CategoryItem> &category);
+    // The operations take their arguments by value: the re-read inside them replaces the list
+    // and the selection, so a reference into either would change under them midway.
+    void selectCategory(std::optional<CategoryItem> category);
     void fetchCategories();
-    void addCategory(const QString &label, const std::optional<QUuid> &id = std::nullopt);
+    void addCategory(QString label, std::optional<QUuid> id = std::nullopt);
     // What addCategory does for each of the given labels and ids in turn (its own write, usage
     // events and failure line; the colour is that of every new category), with one re-read at
     // the end that selects and remembers the last one added: an import that names thousands of
     // new categories would otherwise re-read them all after each. Returns how many could not be
     // added.
     qsizetype addCategories(const QList<CategoryItem> &categories);
-    void updateCategory(const QUuid &id, const QString &label);
-    void updateCategoryColor(const QUuid &id, const QString &hex);
-    void removeCategory(const QUuid &id);
+    void updateCategory(QUuid id, QString label);
+    void updateCategoryColor(QUuid id, QString hex);
+    void removeCategory(QUuid id);
     bool categoryExists(const std::optional<CategoryItem> &category) const;
 
 signals:

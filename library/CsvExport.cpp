@@ -57,10 +57,13 @@ std::optional<QString> CsvExport::write(const QString &path, const QString &text
     return std::nullopt;
 }
 
-void CsvExport::save(const QString &path, const QString &text)
+std::optional<QString> CsvExport::save(const QString &path, const QString &text)
 {
-    if (const std::optional<QString> error = write(path, text))
-        Console::printLine(QStringLiteral("Failed to write CSV: ") + *error);
-    else
-        Console::printLine(QStringLiteral("Exported to ") + path);
+    if (const std::optional<QString> error = write(path, text)) {
+        const QString failure = QStringLiteral("Failed to write CSV: ") + *error;
+        Console::printLine(failure);
+        return failure;
+    }
+    Console::printLine(QStringLiteral("Exported to ") + path);
+    return std::nullopt;
 }

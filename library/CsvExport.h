@@ -28,5 +28,6 @@ public:
     // description on failure.
     static std::optional<QString> write(const QString &path, const QString &text);
     // write, then print "Exported to " and the path, or "Failed to write CSV: " and the error.
-    static void save(const QString &path, const QString &text);
+    // The failure line when the file could not be written.
+    static std::optional<QString> save(const QString &path, const QString &text);
 };

@@ -125,7 +125,7 @@ bool LinkViewModel::writeAndFetch(const char *failurePrefix, const std::function
     return true;
 }
 
-bool LinkViewModel::addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category)
+bool LinkViewModel::addLink(QString label, QString url, std::optional<CategoryItem> category)
 {
     UsageEvents::log(QStringLiteral("add_link_button_tapped"));
     return writeAndFetch("Error adding link item: ",
@@ -155,7 +155,7 @@ void LinkViewModel::insertLink(SQLite::Database &db, const std::optional<Categor
     UsageEvents::log(QStringLiteral("link_created"));
 }
 
-void LinkViewModel::updateLinkCategory(const QUuid &linkId, const QUuid &categoryId)
+void LinkViewModel::updateLinkCategory(QUuid linkId, QUuid categoryId)
 {
     writeAndFetch("Failed to update category: ", [&](SQLite::Database &db) {
         RecordAccess::execute(db, "UPDATE linkItem SET categoryId = ? WHERE id = ?", {categoryId, linkId});
@@ -172,7 +172,7 @@ void LinkViewModel::updateLinkURL(SQLite::Database &db, const QString &url, cons
     RecordAccess::execute(db, "UPDATE linkItem SET url = ? WHERE id = ?", {url, linkId});
 }
 
-void LinkViewModel::removeLink(const QUuid &linkId)
+void LinkViewModel::removeLink(QUuid linkId)
 {
     writeAndFetch("Error removing link item: ",
                   [&](SQLite::Database &db) { RecordAccess::deleteLink(db, linkId); });
@@ -207,15 +207,20 @@ void LinkViewModel::openLink(const QString &text)
         m_opener->openUrl(resolved.url->absoluteString());
 }
 
-void LinkViewModel::exportCSV(const QList<LinkItem> &links)
+void LinkViewModel::exportCSV(const QList<LinkItem> &links,
+                              std::function<void(const std::optional<QString> &failure)> completion)
 {
     Q_ASSERT(m_filePicker);
     QMetaObject::invokeMethod(
         this,
-        [this, links] {
+        [this, links, completion = std::move(completion)] {
             const QString text = CsvExport::text(links);
-            if (const std::optional<QString> path = m_filePicker->exportPath())
-                CsvExport::save(*path, text);
+            const std::optional<QString> path = m_filePicker->exportPath();
+            if (!path)
+                return;
+            const std::optional<QString> failure = CsvExport::save(*path, text);
+            if (completion)
+                completion(failure);
         },
         Qt::QueuedConnection);
 }

@@ -44,10 +44,12 @@ public:
 
     void fetchLinks();
     void refreshLinks();
+    // The operations that re-read take their arguments by value: a reference into the list, or
+    // into a row that shows one of its links, could change under them with the re-read.
     // True when the link was stored (the list has then been re-read).
-    bool addLink(const QString &label, const QString &url, const std::optional<CategoryItem> &category);
-    void updateLinkCategory(const QUuid &linkId, const QUuid &categoryId);
-    void removeLink(const QUuid &linkId);
+    bool addLink(QString label, QString url, std::optional<CategoryItem> category);
+    void updateLinkCategory(QUuid linkId, QUuid categoryId);
+    void removeLink(QUuid linkId);
 
     // Runs step in one write on dbQueue(). A failure is printed as failurePrefix directly
     // followed by the error's description; a success re-reads the links. True when the step was
@@ -67,7 +69,10 @@ public:
 
     // CSV. Both return at once and do their work, dialog included, in a later turn
     // of the main loop; a cancelled dialog ends it silently (no completion is called).
-    void exportCSV(const QList<LinkItem> &links);
+    // The export's completion gets the printed failure line when the file could not be
+    // written, none when it was.
+    void exportCSV(const QList<LinkItem> &links,
+                   std::function<void(const std::optional<QString> &failure)> completion = {});
     static QString csvRow(const LinkItem &link);
     static QStringList parseCSVLine(const QString &line);
     // Stores nothing: the completion gets the links and the working category list, or the error.

@@ -47,6 +47,16 @@ CategoryItem RecordAccess::readCategory(SQLite::Statement &row)
             StoredValue::readText(row.getColumn("color"))};
 }
 
+std::optional<CategoryItem> RecordAccess::readableCategory(SQLite::Statement &row)
+{
+    const std::optional<QUuid> id = StoredValue::uuidIn(row.getColumn("id"));
+    std::optional<QString> label = StoredValue::textIn(row.getColumn("label"));
+    std::optional<QString> color = StoredValue::textIn(row.getColumn("color"));
+    if (!id || !label || !color)
+        return std::nullopt;
+    return CategoryItem{*id, std::move(*label), std::move(*color)};
+}
+
 RecordAccess::LinkColumns RecordAccess::linkColumns(const SQLite::Statement &statement)
 {
     return {statement.getColumnIndex("id"), statement.getColumnIndex("label"), statement.getColumnIndex("url"),
@@ -81,6 +91,20 @@ QList<CategoryItem> RecordAccess::fetchAllCategories(SQLite::Database &db)
     QList<CategoryItem> items;
     while (statement.executeStep())
         items.append(readCategory(statement));
+    return items;
+}
+
+QList<CategoryItem> RecordAccess::fetchReadableCategories(SQLite::Database &db, int &leftOut)
+{
+    SQLite::Statement statement(db, "SELECT * FROM categoryItem");
+    QList<CategoryItem> items;
+    leftOut = 0;
+    while (statement.executeStep()) {
+        if (std::optional<CategoryItem> item = readableCategory(statement))
+            items.append(std::move(*item));
+        else
+            ++leftOut;
+    }
     return items;
 }
 

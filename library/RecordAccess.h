@@ -23,12 +23,17 @@ public:
     static void update(SQLite::Database &db, const LinkItem &item);
 
     static QList<CategoryItem> fetchAllCategories(SQLite::Database &db);
+    // The same without throwing for a row: the rows that read as categories, in table order;
+    // leftOut counts those that do not.
+    static QList<CategoryItem> fetchReadableCategories(SQLite::Database &db, int &leftOut);
     static std::optional<CategoryItem> fetchCategory(SQLite::Database &db, const QUuid &id);
     static QList<LinkItem> fetchAllLinks(SQLite::Database &db);
     static void deleteCategory(SQLite::Database &db, const QUuid &id);
     static void deleteLink(SQLite::Database &db, const QUuid &id);
 
     static CategoryItem readCategory(SQLite::Statement &row);
+    // The same without throwing: none when the id, the label or the colour cannot be read.
+    static std::optional<CategoryItem> readableCategory(SQLite::Statement &row);
 
     // Where a link's coding keys sit in a statement's columns. Looked up once per statement, so
     // that reading many rows does not search the column names for every value.

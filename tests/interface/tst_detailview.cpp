@@ -1,4 +1,6 @@
 #include "LinkLabels.h"
+#include "ManualAnimationDriver.h"
+#include "QtWarnings.h"
 #include "ScaledTestMain.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
@@ -405,6 +408,48 @@ private slots:
         QCOMPARE(detail->searchText(), QStringLiteral("git"));
     }
 
+    // The form comes and goes on its spring, whichever way it is closed, without a warning from
+    // Qt: the spring overshoots past closed, and no size may follow it below zero.
+    void formComesAndGoesWithoutWarnings_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close button") << "close button";
+        QTest::newRow("saved") << "save";
+    }
+
+    void formComesAndGoesWithoutWarnings()
+    {
+        QFETCH(QString, closing);
+        ScreenFixture fixture;
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        DetailView *detail = fixture.detail();
+        ManualAnimationDriver animations;
+        QtWarnings warnings;
+        for (int round = 0; round < 2; ++round) {
+            click(detail->addLinkButton());
+            animations.advanceBy(std::chrono::seconds(3));
+            QCOMPARE(detail->formProgress(), 1.0);
+            NewLinkView *form = detail->newLinkView();
+            if (closing == QLatin1String("cancel")) {
+                click(detail->cancelButton());
+            } else if (closing == QLatin1String("close button")) {
+                click(form->findChild<QToolButton *>(QStringLiteral("closeButton")));
+            } else {
+                fixture.links.setSelectedLabel(QStringLiteral("Board"));
+                fixture.links.setSelectedURL(QStringLiteral("https://example.com/board"));
+                fixture.tap(QStringLiteral("Work"));
+                click(form->saveButton());
+            }
+            QVERIFY(!detail->showCreateLink());
+            animations.advanceBy(std::chrono::seconds(3));
+            QVERIFY(!form->isVisible());
+            QCOMPARE(detail->formProgress(), 0.0);
+        }
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
+    }
+
     // Picking a category in the open form switches the header to it (its label and colour);
     // a save closes the form and shows all links again.
     void formPickerSwitchesTheHeader()
@@ -518,6 +563,122 @@ private slots:
         QCOMPARE(fixture.tile(typed)->label(), typed);
         QCoreApplication::processEvents();
         QCOMPARE(fixture.detail()->colorButton()->color(), QColor(0xFF, 0x99, 0x00));
+    }
+
+    // Return renames the category the header shows, whichever is remembered: the header stays
+    // on it, so that the next Return renames it again and never another one.
+    void returnRenamesTheShownCategoryOnly_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the remembered one") << QStringLiteral("Work");
+        QTest::newRow("another one, tapped") << QStringLiteral("Home");
+        QTest::newRow("Default, tapped") << QStringLiteral("Default");
+    }
+
+    void returnRenamesTheShownCategoryOnly()
+    {
+        QFETCH(QString, shown);
+        QtWarnings warnings;
+        ScreenFixture fixture;
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        fixture.activate();
+        fixture.tap(shown);
+        const QList<CategoryItem> before = fixture.categories.categories();
+        const QUuid target = fixture.categories.selectedCategory()->id;
+        QCOMPARE(fixture.stored(target).label, shown);
+
+        QLineEdit *field = fixture.detail()->labelField();
+        field->setFocus(Qt::MouseFocusReason);
+        for (const QString &typed : {QStringLiteral("Renamed once"), QStringLiteral("Renamed twice")}) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(fixture.stored(target).label, typed);
+            QCOMPARE(fixture.categories.selectedCategory()->id, target);
+            QCOMPARE(field->text(), typed);
+            for (const CategoryItem &other : before) {
+                if (other.id != target)
+                    QCOMPARE(fixture.stored(other.id).label, other.label);
+            }
+        }
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
+    }
+
+    // After scrolling, new rows (another search text, category or order) are shown from the
+    // top; a re-read of the same view (a rename, a delete, a recolour) keeps the place.
+    void listStartsAtTheTopForNewRowsOnly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("toTop");
+        QTest::newRow("search text") << "search" << true;
+        QTest::newRow("search closed") << "close search" << true;
+        QTest::newRow("another category") << "tap Home" << true;
+        QTest::newRow("all links") << "tap All Links" << true;
+        QTest::newRow("sort order") << "sort" << true;
+        QTest::newRow("link renamed") << "rename link" << false;
+        QTest::newRow("link deleted") << "delete link" << false;
+        QTest::newRow("category renamed") << "rename category" << false;
+        QTest::newRow("category recoloured") << "recolour category" << false;
+        QTest::newRow("same category tapped") << "tap Work" << false;
+    }
+
+    void listStartsAtTheTopForNewRowsOnly()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, toTop);
+        QtWarnings warnings;
+        ScreenFixture fixture;
+        for (int i = 0; i < 60; ++i) {
+            fixture.storeLink(QStringLiteral("Work link %1").arg(i), fixture.work.id, 10 + i);
+            fixture.storeLink(QStringLiteral("Home link %1").arg(i), fixture.home.id, 10 + i);
+        }
+        fixture.remember(fixture.work.id);
+        fixture.show();
+        DetailView *detail = fixture.detail();
+        LinkTableView *table = detail->linkTable();
+        if (change == QLatin1String("close search")) {
+            click(detail->searchGroup()->searchButton());
+            QTest::keyClicks(detail->searchGroup()->searchField(), QStringLiteral("link"));
+        }
+        QScrollBar *bar = table->verticalScrollBar();
+        QVERIFY(bar->maximum() > 4 * table->rowHeight());
+        bar->setValue(bar->maximum() / 2);
+        const int offset = bar->value();
+        const LinkItem onScreen = detail->filteredLinks().at(offset / table->rowHeight() + 1);
+        LinkCellView *row = table->cellForLink(onScreen.id);
+        QVERIFY(row);
+
+        if (change == QLatin1String("search")) {
+            click(detail->searchGroup()->searchButton());
+            QTest::keyClicks(detail->searchGroup()->searchField(), QStringLiteral("link"));
+        } else if (change == QLatin1String("close search")) {
+            click(detail->searchGroup()->searchButton());
+        } else if (change.startsWith(QLatin1String("tap "))) {
+            fixture.tap(change.mid(4));
+        } else if (change == QLatin1String("sort")) {
+            click(detail->sortButton());
+        } else if (change == QLatin1String("rename link")) {
+            row->labelField()->setText(QStringLiteral("Renamed"));
+            QTest::keyClick(row->labelField(), Qt::Key_Return);
+            QCOMPARE(detail->filteredLinks().at(offset / table->rowHeight() + 1).label, QStringLiteral("Renamed"));
+        } else if (change == QLatin1String("delete link")) {
+            click(row->findChild<QToolButton *>(QStringLiteral("deleteButton")));
+            QVERIFY(!table->cellForLink(onScreen.id));
+        } else if (change == QLatin1String("rename category")) {
+            detail->labelField()->selectAll();
+            QTest::keyClicks(detail->labelField(), QStringLiteral("Office"));
+            QTest::keyClick(detail->labelField(), Qt::Key_Return);
+            QCOMPARE(fixture.stored(fixture.work.id).label, QStringLiteral("Office"));
+        } else if (change == QLatin1String("recolour category")) {
+            fixture.categories.updateCategoryColor(fixture.work.id, QStringLiteral("#FF0000"));
+        } else {
+            QFAIL("unknown change");
+        }
+        QCOMPARE(bar->value(), toTop ? 0 : offset);
+        const int firstShown = bar->value() / table->rowHeight();
+        QVERIFY(table->cellForLink(detail->filteredLinks().at(firstShown).id));
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
     }
 
     // Whatever was typed into a row and not stored stays through a re-read of the links.

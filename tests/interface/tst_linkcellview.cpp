@@ -550,6 +550,42 @@ private slots:
         menu->close();
     }
 
+    // The pill's label stands out from the pill's own fill by at least 3:1 for every colour of
+    // the palette, in a light and in a dark palette, as measured on screen: light colours are
+    // drawn darker on a light window, dark ones lighter on a dark window.
+    void pillLabelStandsOutOnEveryPaletteColour_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<QColor>("color");
+        for (const auto &[name, palette] : {std::pair{"light", TestPalettes::light()}, {"dark", TestPalettes::dark()}}) {
+            for (const PaletteColor &row : predefinedColors())
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), row.name)))
+                    << palette << categoryColor(row.hex);
+        }
+    }
+
+    void pillLabelStandsOutOnEveryPaletteColour()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(QColor, color);
+        QWidget window;
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        auto *pill = new LinkCategoryPill(&window);
+        pill->setCategory(QStringLiteral("Illuminated HILL"), color);
+        pill->move(10, 10);
+        pill->resize(pill->sizeHint());
+        window.resize(pill->width() + 20, pill->height() + 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage shown = WidgetGrab::shown(pill);
+        const QColor fill = WidgetGrab::at(shown, QPointF(3, pill->height() / 2.0));
+        const auto [lightest, darkest] = WidgetGrab::extremes(shown, pill->rect().adjusted(8, 2, -8, -2));
+        const qreal contrast = std::max(WidgetGrab::contrast(lightest, fill), WidgetGrab::contrast(darkest, fill));
+        QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1 on %2: %3").arg(color.name(), fill.name()).arg(contrast)));
+    }
+
     // The date and the quiet symbols are drawn in the secondary text colour, and the pill's label
     // in its category's colour; all of them stay legible after a switch from light to dark while
     // the row is shown.

@@ -1,3 +1,4 @@
+#include "QtWarnings.h"
 #include "QrPicture.h"
 #include "ScaledTestMain.h"
 #include "StandInCapture.h"
@@ -296,6 +297,7 @@ private slots:
     {
         PopoverFixture f;
         QVERIFY(f.show());
+        QtWarnings warnings;
         NewLinkView *form = f.popover->newLinkView();
         QVERIFY(!form->isVisible());
 
@@ -337,6 +339,7 @@ private slots:
         QVERIFY(!f.popover->showCreateLink());
         QTRY_VERIFY(!form->isVisible());
         QCOMPARE(f.links.selectedLabel(), QStringLiteral("typed"));
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
     }
 
     void aSaveInTheFormClosesIt()
@@ -345,6 +348,7 @@ private slots:
         QVERIFY(f.show());
         f.categories.fetchCategories();
         f.categories.addCategory(QStringLiteral("Work"));
+        QtWarnings warnings;
         QTest::mouseClick(f.popover->addLinkButton(), Qt::LeftButton);
         f.links.setSelectedLabel(QStringLiteral("Docs"));
         f.links.setSelectedURL(QStringLiteral("https://example.com/docs"));
@@ -354,6 +358,7 @@ private slots:
         QVERIFY(!f.popover->showCreateLink());
         QTRY_VERIFY(!f.popover->newLinkView()->isVisible());
         QCOMPARE(f.popover->linkTable()->model()->rowCount(), 1);
+        QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join(QLatin1Char('\n'))));
     }
 };
 

@@ -458,6 +458,39 @@ private slots:
         QCOMPARE(fixture.links.links().size(), 2);
     }
 
+    // A file that cannot be written is shown as an error toast with the printed line's text; a
+    // written file and a cancelled dialog show nothing.
+    void exportShowsOnlyAFailure_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("written") << "tovik-links.csv" << false;
+        QTest::newRow("folder missing") << "no-such-folder/tovik-links.csv" << true;
+        QTest::newRow("a folder in its place") << "folder" << true;
+        QTest::newRow("cancelled") << "" << false;
+    }
+
+    void exportShowsOnlyAFailure()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, fails);
+        Fixture fixture;
+        QVERIFY(QDir(fixture.files.path()).mkdir(QStringLiteral("folder")));
+        if (!target.isEmpty())
+            fixture.picker.answer = fixture.files.filePath(target);
+
+        fixture.view->exportButton()->click();
+        QTRY_COMPARE(fixture.picker.exportCalls, 1);
+        QCoreApplication::processEvents();
+        if (!fails) {
+            QVERIFY(!fixture.toasts.showToast());
+            return;
+        }
+        QCOMPARE(fixture.output.lines.size(), 1);
+        QVERIFY(fixture.output.lines.first().startsWith(QLatin1String("Failed to write CSV: ")));
+        QCOMPARE(fixture.toast(ToastType::error), fixture.output.lines.first());
+    }
+
     // The file holds the links as they were when the button was pressed, and no toast is shown.
     void exportWritesTheLinksAsAtThePress()
     {

@@ -467,6 +467,49 @@ private slots:
         QVERIFY(out.lines.isEmpty());
     }
 
+    // The id handed in may be the selection's own, which the re-read inside the operation
+    // replaces: the operation still acts on the category it was given. B is selected without
+    // being remembered, C is remembered, so the re-read selects C on the way.
+    void operationsGivenTheSelectionsOwnId_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("labelsAfter");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::addColumn<QString>("rememberedAfter");
+        QTest::newRow("rename") << "rename" << QStringList{"A", "B2", "C"} << "B2" << "B";
+        QTest::newRow("recolour") << "recolour" << QStringList{"A", "B", "C"} << "B" << "B";
+        QTest::newRow("remove") << "remove" << QStringList{"A", "C"} << "C" << "C";
+    }
+
+    void operationsGivenTheSelectionsOwnId()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, labelsAfter);
+        QFETCH(QString, selectedAfter);
+        QFETCH(QString, rememberedAfter);
+        TestStore store;
+        const CategoryItem b{idB, QStringLiteral("B"), QStringLiteral("#222222")};
+        insertCategories(store, {{idA, "A", "#111111"}, b, {idC, "C", "#333333"}});
+        store.settings()->setValue(QStringLiteral("selectedCategoryId"), canonical(idC));
+        CategoryViewModel model(store.queue(), store.settings());
+        model.fetchCategories();
+        model.setSelectedCategory(b);
+
+        if (operation == QLatin1String("rename"))
+            model.updateCategory(model.selectedCategory()->id, QStringLiteral("B2"));
+        else if (operation == QLatin1String("recolour"))
+            model.updateCategoryColor(model.selectedCategory()->id, QStringLiteral("#444444"));
+        else
+            model.removeCategory(model.selectedCategory()->id);
+
+        QCOMPARE(labels(storedCategories(store)), labelsAfter);
+        QCOMPARE(model.selectedCategory()->label, selectedAfter);
+        const QUuid rememberedId = rememberedAfter == QLatin1String("B") ? idB : idC;
+        QCOMPARE(store.settings()->value(QStringLiteral("selectedCategoryId")).toString(), canonical(rememberedId));
+        if (operation == QLatin1String("recolour"))
+            QCOMPARE(model.selectedCategory()->color, QStringLiteral("#444444"));
+    }
+
     // Each notification comes after the store changed and the categories were re-read and
     // the selection settled; the link side re-reads then.
     void notificationsComeLast()

@@ -174,6 +174,42 @@ private slots:
         QVERIFY(out.lines.isEmpty());
     }
 
+    // The completion hears of every write, with the printed line when it failed; a cancelled
+    // dialog calls nothing.
+    void exportCSVCompletionTellsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("written") << "out.csv" << 1 << false;
+        QTest::newRow("not written") << "no-such-folder/out.csv" << 1 << true;
+        QTest::newRow("cancelled") << "" << 0 << false;
+    }
+
+    void exportCSVCompletionTellsTheOutcome()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, calls);
+        QFETCH(bool, failed);
+        TestStore store;
+        ScriptedPicker picker;
+        LinkViewModel links(store.queue(), nullptr, &picker);
+        QTemporaryDir dir;
+        if (!target.isEmpty())
+            picker.answer = dir.filePath(target);
+        CapturedOutput out;
+        QList<std::optional<QString>> outcomes;
+        links.exportCSV({}, [&](const std::optional<QString> &failure) { outcomes.append(failure); });
+        QTRY_COMPARE(picker.exportCalls, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(outcomes.size(), calls);
+        if (calls == 0)
+            return;
+        QCOMPARE(outcomes.first().has_value(), failed);
+        if (failed)
+            QCOMPARE(*outcomes.first(), out.lines.first());
+    }
+
     void exportCSVFailureIsPrinted()
     {
         TestStore store;

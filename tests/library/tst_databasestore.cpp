@@ -3,6 +3,7 @@
 
 #include "TestStore.h"
 #include "ThisProgram.h"
+#include "library/CategoryViewModel.h"
 #include "library/DatabaseMigrator.h"
 #include "library/LinkViewModel.h"
 #include "library/RecordAccess.h"
@@ -534,6 +535,91 @@ private slots:
         QCOMPARE(out.lines, QStringList{"Links left out because they could not be read: 3"});
         QCOMPARE(links.links().size(), 1);
         QCOMPARE(links.links().first().label, QStringLiteral("Kept"));
+    }
+
+    // A category row the system could not have written is left out in the same way: the other
+    // categories stay listed and selectable, links can still be filed under them, and one line
+    // counts the rows left out. An id of 36 characters of text is readable.
+    void unreadableCategoryRowsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("id: 15-byte blob") << "id" << "X'00112233445566778899AABBCCDDEE'" << 1;
+        QTest::newRow("id: 17-byte blob") << "id" << "X'00112233445566778899AABBCCDDEEFF00'" << 1;
+        QTest::newRow("id: empty blob") << "id" << "X''" << 1;
+        QTest::newRow("id: 35 characters") << "id" << "'6f1c2a9e-03b4-4d5e-9a7b-c8d9e0f1a2b'" << 1;
+        QTest::newRow("id: 36 characters, not hex") << "id" << "'6f1c2a9e-03b4-4d5e-9a7b-c8d9e0f1a2bg'" << 1;
+        QTest::newRow("id: braced") << "id" << "'{6f1c2a9e-03b4-4d5e-9a7b-c8d9e0f1a2b3}'" << 1;
+        QTest::newRow("id: integer") << "id" << "42" << 1;
+        QTest::newRow("id: NULL") << "id" << "NULL" << 1;
+        QTest::newRow("label: NULL") << "label" << "NULL" << 1;
+        QTest::newRow("color: NULL") << "color" << "NULL" << 1;
+        QTest::newRow("three NULL labels") << "label" << "NULL" << 3;
+    }
+
+    void unreadableCategoryRowsAreLeftOut()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(int, rows);
+        TestStore store;
+        CapturedOutput out;
+        CategoryViewModel categories(store.queue(), store.settings());
+        LinkViewModel links(store.queue());
+        categories.addCategory(QStringLiteral("First"));
+        for (int i = 0; i < rows; ++i) {
+            QMap<QString, QString> values{
+                {"id", blobLiteral(QUuid::createUuid())}, {"label", "'Bad'"}, {"color", "'#FF0000'"}};
+            values[column] = value;
+            execRaw(store.queue(), QStringLiteral("INSERT INTO categoryItem (id, label, color) VALUES (%1, %2, %3)")
+                                       .arg(values["id"], values["label"], values["color"]));
+        }
+        const QUuid textId = QUuid::createUuid();
+        execRaw(store.queue(), QStringLiteral("INSERT INTO categoryItem (id, label, color) VALUES ('%1', 'Text id', "
+                                              "'#00FF00')")
+                                   .arg(textId.toString(QUuid::WithoutBraces)));
+        categories.addCategory(QStringLiteral("Last"));
+        const QString line = QStringLiteral("Categories left out because they could not be read: %1").arg(rows);
+        QCOMPARE(out.lines, QStringList{line});
+        out.lines.clear();
+
+        QSignalSpy changed(&categories, &CategoryViewModel::categoriesChanged);
+        categories.fetchCategories();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(out.lines, QStringList{line});
+        QStringList labels;
+        for (const CategoryItem &category : categories.categories())
+            labels << category.label;
+        QCOMPARE(labels, (QStringList{"First", "Text id", "Last"}));
+        QCOMPARE(categories.categories().at(1).id, textId);
+        QCOMPARE(categories.selectedCategory()->label, QStringLiteral("Last"));
+        QVERIFY(categories.categoryExists(categories.categories().first()));
+        QVERIFY(links.addLink(QStringLiteral("Saved"), QStringLiteral("https://example.com"),
+                              categories.categories().first()));
+        QCOMPARE(links.links().first().category->label, QStringLiteral("First"));
+        QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM categoryItem"), rows + 3);
+    }
+
+    // With no readable category left, the read goes on as for an empty table: "Default" is
+    // added, so that a link can still be saved; the unreadable row stays in the file.
+    void onlyUnreadableCategoryRowsGiveDefault()
+    {
+        TestStore store;
+        CapturedOutput out;
+        execRaw(store.queue(), QStringLiteral("INSERT INTO categoryItem (id, label, color) VALUES (%1, NULL, "
+                                              "'#FF0000')")
+                                   .arg(blobLiteral(QUuid::createUuid())));
+        CategoryViewModel categories(store.queue(), store.settings());
+        categories.fetchCategories();
+        QCOMPARE(categories.categories().size(), 1);
+        QCOMPARE(categories.categories().first().label, QStringLiteral("Default"));
+        QCOMPARE(categories.selectedCategory()->label, QStringLiteral("Default"));
+        QVERIFY(!out.lines.isEmpty());
+        for (const QString &line : std::as_const(out.lines))
+            QCOMPARE(line, QStringLiteral("Categories left out because they could not be read: 1"));
+        QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM categoryItem"), 2);
     }
 
     // Ids bound as arguments are 16-byte blobs, so a row whose id is text is not found by them.

@@ -26,7 +26,9 @@ public:
     // last turn of the event loop are picked up first.
     void advanceBy(Duration span)
     {
-        // Qt starts the driver for new animations over a few turns of the event loop.
+        // Qt takes new animations in, and starts the driver for them, over a few turns of the
+        // event loop; while others run the driver is already running.
+        QCoreApplication::processEvents();
         for (int turn = 0; turn < 4 && !isRunning(); ++turn)
             QCoreApplication::processEvents();
         for (qint64 left = span.count(); left > 0 && isRunning(); left -= frame) {
