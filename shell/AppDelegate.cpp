@@ -21,7 +21,7 @@
 #include "shell/StatusMenu.h"
 #include "shell/TovikWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
 #include <QShortcut>
 
@@ -102,6 +102,13 @@ void AppDelegate::setupPopover()
 {
     m_popover = std::make_unique<PopoverHost>(m_setup.screens.popover, environment());
     addQuitShortcut(m_popover.get());
+    // A right click on the icon while the popover is open closes the popover and, like any
+    // right click on the icon, opens the menu.
+    connect(m_popover.get(), &PopoverHost::closedByPress, this,
+            [this](const QPoint &at, Qt::MouseButton button) {
+                if (button == Qt::RightButton && m_statusItem && m_statusItem->geometry().contains(at))
+                    QMetaObject::invokeMethod(this, &AppDelegate::showMenuUnlessShown, Qt::QueuedConnection);
+            });
     // The scan starts in the popover, which steps aside while the user picks a region.
     m_screenCapture->setHostWindow(m_popover.get());
 }
@@ -193,6 +200,12 @@ void AppDelegate::showCustomMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connectMenu(menu);
     menu->popup(QCursor::pos());
+}
+
+void AppDelegate::showMenuUnlessShown()
+{
+    if (!qobject_cast<StatusMenu *>(QApplication::activePopupWidget()))
+        showCustomMenu();
 }
 
 void AppDelegate::connectMenu(StatusMenu *menu)

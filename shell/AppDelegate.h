@@ -123,6 +123,7 @@ private:
     void showUpdateMessage(const QString &version, const QUrl &link);
     void trayPresenceChanged(bool present);
     void connectMenu(StatusMenu *menu);
+    void showMenuUnlessShown();
     // Ctrl+Q quits from this window of ours.
     void addQuitShortcut(QWidget *window);
 
