@@ -19,6 +19,7 @@ TovikWindow::TovikWindow(const ScreenFactories::Factory &makeScreen, const Envir
 
     // Below the screen, so that it covers nothing of it; hidden while a tray is present.
     m_traylessBar = new QWidget(this);
+    m_traylessBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_traylessBar->hide();
     m_traylessButton = new QToolButton(m_traylessBar);
     m_traylessButton->setText(QStringLiteral("Tovik"));

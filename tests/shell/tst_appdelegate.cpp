@@ -698,6 +698,11 @@ private slots:
         QVERIFY(!fixture.delegate->statusItem());
         TovikWindow *window = fixture.delegate->tovikWindow();
         QVERIFY(window->traylessButton()->isVisible());
+        // In the lower right corner, below the screen.
+        const QRect button(window->traylessButton()->mapTo(window, QPoint(0, 0)), window->traylessButton()->size());
+        QVERIFY2(window->height() - button.bottom() <= 8 && window->width() - button.right() <= 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(button.right()).arg(button.bottom())));
+        QVERIFY(!button.intersects(window->screen()->geometry()));
 
         // A tray comes up later: the icon is made then, with its menu, and the button goes.
         fixture.tray.setPresent(true);
