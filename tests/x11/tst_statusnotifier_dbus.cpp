@@ -2,7 +2,8 @@
 // GNOME's AppIndicator extension show it: a stand-in watcher and host on a private session
 // bus that takes the item's registration, reads its title and the layout of the menu it
 // publishes, and clicks its entries as a host that draws the menu itself does; the same tray
-// coming up after Tovik; and a host that asks the item for its menu and its popover instead.
+// coming up after Tovik; a host that asks the item for its menu and its popover instead; and
+// XFCE's own panel with its status tray, which draws the item's menu itself.
 
 #include "TovikProcess.h"
 #include "Xdotool.h"
@@ -12,7 +13,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <optional>
@@ -175,6 +178,28 @@ bool clickEntry(const std::pair<QString, QString> &item, const QString &menuPath
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+// An xfce4-panel of one status tray across the top of the screen, on settings of its own.
+const char xfcePanelSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+)";
+
 } // namespace
 
 class TestStatusNotifierDbus : public QObject
@@ -259,6 +284,73 @@ private slots:
         std::optional<XWindow> popover;
         QTRY_VERIFY_WITH_TIMEOUT((popover = findWindow(m_x, tovik.pid(), isPopover)), 20000);
         QVERIFY(popover->rect.left() <= 640 && popover->rect.right() >= 640);
+    }
+
+    void xfcesStatusTrayShowsTheMenuAndItsQuitEndsTovik()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xfce4-panel")).isEmpty())
+            QSKIP("xfce4-panel is not installed (scripts/setup installs it)");
+        QTemporaryDir settings;
+        const QString channels = settings.filePath(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml"));
+        QVERIFY(QDir().mkpath(channels));
+        QFile channel(channels + QStringLiteral("/xfce4-panel.xml"));
+        QVERIFY(channel.open(QIODevice::WriteOnly));
+        channel.write(xfcePanelSettings);
+        channel.close();
+        // The panel's settings service is started by the bus, in the bus's environment.
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage update = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+        update.setArguments({QVariant::fromValue(QMap<QString, QString>{{"XDG_CONFIG_HOME", settings.path()}})});
+        QCOMPARE(QDBusConnection::sessionBus().call(update).type(), QDBusMessage::ReplyMessage);
+
+        QProcess panel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        panel.setProcessEnvironment(environment);
+        panel.start(QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")});
+        QVERIFY(panel.waitForStarted());
+        auto stopPanel = qScopeGuard([&] {
+            panel.terminate();
+            if (!panel.waitForFinished(5000)) {
+                panel.kill();
+                panel.waitForFinished();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(watcherService), 20000);
+
+        QTemporaryDir home;
+        Tovik tovik(home);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(m_x, tovik.pid(), isMainWindow), 20000);
+        // The status tray, a plugin window of the panel's, grows by one button when the item
+        // comes: that button is ours.
+        auto trayWithItem = [this]() -> std::optional<XWindow> {
+            for (const XWindow &w : m_x.windows()) {
+                if (w.name == QLatin1String("wrapper-2.0") && w.viewable && w.rect.top() <= 1 && w.rect.height() < 40
+                    && w.rect.width() >= 20 && w.rect.width() < 200)
+                    return w;
+            }
+            return std::nullopt;
+        };
+        std::optional<XWindow> tray;
+        QTRY_VERIFY_WITH_TIMEOUT((tray = trayWithItem()), 20000);
+        QVERIFY(Xdotool::run({"mousemove", QString::number(tray->rect.center().x()),
+                              QString::number(tray->rect.center().y()), "sleep", "0.05", "click", "3"}));
+        // The panel draws the menu; Tovik shows none of its own.
+        auto panelMenu = [&] {
+            for (const XWindow &w : m_x.windows()) {
+                if (w.viewable && w.overrideRedirect && w.rect.height() >= 50 && w.pid != 0 && w.pid != tovik.pid())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(panelMenu(), 20000);
+        QVERIFY(!findWindow(m_x, tovik.pid(), isMenu));
+        // Its last entry is "Quit".
+        QVERIFY(Xdotool::run({"key", "Up", "Return"}));
+        QVERIFY(tovik.finishedWith(0));
+        QVERIFY2(tovik.errors().isEmpty(), tovik.errors().constData());
     }
 
 private:
