@@ -247,6 +247,20 @@ private slots:
         QVERIFY(!m_delegate->popover()->isVisible());
     }
 
+    void theIconInTheTrayIsDescribedAsALink()
+    {
+        // In an XEmbed tray the icon is a small window of ours, with the symbol's description.
+        QWidget *icon = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+            if (window->isVisible() && shown == m_delegate->statusItem()->geometry())
+                icon = window;
+        }
+        QVERIFY(icon);
+        QCOMPARE(icon->accessibleDescription(), QStringLiteral("Link"));
+        QCOMPARE(icon->accessibleName(), QStringLiteral("Tovik"));
+    }
+
     void withThePopoverOpenOneRightClickOnTheIconOpensTheMenu()
     {
         QVERIFY(openPopover());
