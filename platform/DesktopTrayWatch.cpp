@@ -14,7 +14,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -93,26 +92,11 @@ void DesktopTrayWatch::watchSystemTraySelections()
     const xcb_query_extension_reply_t *xfixes = X11Connection::extension(connection, &xcb_xfixes_id);
     if (!xfixes)
         return;
-    QList<xcb_intern_atom_cookie_t> cookies;
-    int screen = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it), ++screen) {
-        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-        cookies.append(xcb_intern_atom(connection, 0, name.size(), name.constData()));
-    }
-    for (const xcb_intern_atom_cookie_t &cookie : std::as_const(cookies)) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        if (reply && reply->atom != XCB_ATOM_NONE)
-            m_selections.append(reply->atom);
-        std::free(reply);
-    }
+    m_selections = X11Connection::screenSelections(connection, "_NET_SYSTEM_TRAY_S");
     m_connection = connection;
     m_xfixesFirstEvent = xfixes->first_event;
-    // Never mapped: it only receives the notices of new owners.
-    const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    m_window = xcb_generate_id(connection);
-    const std::uint32_t values[] = {1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, root->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    // It only receives the notices of new owners.
+    m_window = X11Connection::createHiddenWindow(connection, 0);
     for (const std::uint32_t selection : std::as_const(m_selections))
         xcb_xfixes_select_selection_input(connection, m_window, selection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
@@ -125,16 +109,7 @@ void DesktopTrayWatch::watchSystemTraySelections()
 
 void DesktopTrayWatch::readSystemTrayOwners()
 {
-    QList<xcb_get_selection_owner_cookie_t> cookies;
-    for (const std::uint32_t selection : std::as_const(m_selections))
-        cookies.append(xcb_get_selection_owner(m_connection, selection));
-    bool owned = false;
-    for (const xcb_get_selection_owner_cookie_t &cookie : std::as_const(cookies)) {
-        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(m_connection, cookie, nullptr);
-        owned = owned || (owner && owner->owner != XCB_WINDOW_NONE);
-        std::free(owner);
-    }
-    m_systemTrayOwned = owned;
+    m_systemTrayOwned = X11Connection::anyOwned(m_connection, m_selections);
     update();
 }
 

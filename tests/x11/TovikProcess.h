@@ -5,6 +5,7 @@
 // tray's panel.
 
 #include "X11Requests.h"
+#include "Xdotool.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,18 @@
 
 #include <cstdlib>
 #include <optional>
+
+inline bool xdotool(const QStringList &arguments)
+{
+    return Xdotool::run(arguments);
+}
+
+// Clicks a button of the mouse at a point of the screen (device pixels).
+inline bool click(const QPoint &at, int button)
+{
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05", "click",
+                    QString::number(button)});
+}
 
 // One window of the X server as the tests look at it.
 struct XWindow

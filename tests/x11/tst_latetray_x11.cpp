@@ -11,21 +11,6 @@
 
 #include <optional>
 
-namespace {
-
-bool xdotool(const QStringList &arguments)
-{
-    return Xdotool::run(arguments);
-}
-
-bool click(const QPoint &at, int button)
-{
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05", "click",
-                    QString::number(button)});
-}
-
-} // namespace
-
 class TestLateTrayX11 : public QObject
 {
     Q_OBJECT

@@ -26,17 +26,6 @@
 
 namespace {
 
-bool xdotool(const QStringList &arguments)
-{
-    return Xdotool::run(arguments);
-}
-
-bool click(const QPoint &at, int button)
-{
-    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05", "click",
-                    QString::number(button)});
-}
-
 QByteArray sha1(const QString &path)
 {
     QFile file(path);
