@@ -44,12 +44,7 @@ DragSelectionWatch::DragSelectionWatch(QObject *parent)
     m_incrAtom = atoms[3];
 
     // Never mapped: it only asks for the data and receives it in a property.
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    m_window = xcb_generate_id(connection);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    m_window = X11Connection::createHiddenWindow(connection, XCB_EVENT_MASK_PROPERTY_CHANGE);
     xcb_xfixes_select_selection_input(connection, m_window, m_selectionAtom,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     xcb_flush(connection);

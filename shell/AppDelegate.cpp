@@ -6,6 +6,7 @@
 #include "library/LinkViewModel.h"
 #include "platform/Console.h"
 #include "platform/DataFolder.h"
+#include "platform/DesktopTrayWatch.h"
 #include "platform/QRViewModel.h"
 #include "platform/Updater.h"
 #include "platform/UsageEvents.h"
@@ -20,18 +21,21 @@
 #include "shell/StatusMenu.h"
 #include "shell/TovikWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
+#include <QShortcut>
 
 AppDelegate::Setup AppDelegate::Setup::standard()
 {
-    return {DataFolder::path(), nullptr, LoginItem(), BundleInfo(), ScreenFactories::standard(), nullptr};
+    return {DataFolder::path(), nullptr, LoginItem(), BundleInfo(), ScreenFactories::standard(), nullptr, nullptr};
 }
 
 AppDelegate::AppDelegate(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
     , m_opener(m_setup.opener ? m_setup.opener : &m_desktopOpener)
+    , m_desktopTrayWatch(m_setup.trayWatch ? nullptr : std::make_unique<DesktopTrayWatch>())
+    , m_trayWatch(m_setup.trayWatch ? m_setup.trayWatch : m_desktopTrayWatch.get())
 {
     // The store comes first: opening it creates the tables and runs the migrations.
     m_store = std::make_unique<DatabaseService>(m_setup.dataFolder);
@@ -97,13 +101,24 @@ void AppDelegate::configureUsageEvents()
 void AppDelegate::setupPopover()
 {
     m_popover = std::make_unique<PopoverHost>(m_setup.screens.popover, environment());
+    addQuitShortcut(m_popover.get());
+    // A right click on the icon while the popover is open closes the popover and, like any
+    // right click on the icon, opens the menu.
+    connect(m_popover.get(), &PopoverHost::closedByPress, this,
+            [this](const QPoint &at, Qt::MouseButton button) {
+                if (button == Qt::RightButton && m_statusItem && m_statusItem->geometry().contains(at))
+                    QMetaObject::invokeMethod(this, &AppDelegate::showMenuUnlessShown, Qt::QueuedConnection);
+            });
     // The scan starts in the popover, which steps aside while the user picks a region.
     m_screenCapture->setHostWindow(m_popover.get());
 }
 
 void AppDelegate::setupStatusItem()
 {
-    m_statusItem = std::make_unique<StatusItem>();
+    // Without a tray the icon is made when one comes up: see trayPresenceChanged.
+    connect(m_trayWatch, &TrayWatch::presentChanged, this, &AppDelegate::trayPresenceChanged, Qt::UniqueConnection);
+    if (m_trayWatch->present() && !m_statusItem)
+        m_statusItem = std::make_unique<StatusItem>();
 }
 
 void AppDelegate::setupStatusItemButton()
@@ -112,11 +127,22 @@ void AppDelegate::setupStatusItemButton()
         return;
     connect(m_statusItem.get(), &StatusItem::leftClicked, this, [this] { handleStatusButtonClick(false); });
     connect(m_statusItem.get(), &StatusItem::rightClicked, this, [this] { handleStatusButtonClick(true); });
-    connect(m_statusItem.get(), &QSystemTrayIcon::messageClicked, this, [this] {
+    connect(m_statusItem.get(), &StatusItem::messageBalloonClicked, this, [this] {
         if (m_updateLink.isValid())
             m_opener->openUrl(QString::fromUtf8(m_updateLink.toEncoded()));
     });
+    connectMenu(m_statusItem->menu());
     m_statusItem->setupButton();
+}
+
+void AppDelegate::trayPresenceChanged(bool present)
+{
+    if (m_tovikWindow)
+        m_tovikWindow->setTrayPresent(present);
+    if (present && !m_statusItem) {
+        setupStatusItem();
+        setupStatusItemButton();
+    }
 }
 
 void AppDelegate::setupDragPanel()
@@ -172,10 +198,32 @@ void AppDelegate::showCustomMenu()
         return;
     auto *menu = new StatusMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connectMenu(menu);
+    menu->popup(QCursor::pos());
+}
+
+void AppDelegate::showMenuUnlessShown()
+{
+    if (!qobject_cast<StatusMenu *>(QApplication::activePopupWidget()))
+        showCustomMenu();
+}
+
+void AppDelegate::connectMenu(StatusMenu *menu)
+{
     connect(menu, &StatusMenu::tovikWindowRequested, this, &AppDelegate::showTovikWindow);
     connect(menu, &StatusMenu::settingsRequested, this, &AppDelegate::settingsItemClicked);
-    connect(menu, &StatusMenu::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    menu->popup(QCursor::pos());
+    connect(menu, &StatusMenu::quitRequested, this, &AppDelegate::quit);
+}
+
+void AppDelegate::addQuitShortcut(QWidget *window)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+    connect(shortcut, &QShortcut::activated, this, &AppDelegate::quit);
+}
+
+void AppDelegate::quit()
+{
+    QMetaObject::invokeMethod(this, &AppDelegate::quitRequested, Qt::QueuedConnection);
 }
 
 void AppDelegate::togglePopover()
@@ -195,6 +243,14 @@ void AppDelegate::showTovikWindow()
         return;
     }
     auto *window = new TovikWindow(m_setup.screens.mainWindow, environment());
+    window->setTrayPresent(m_trayWatch->present());
+    addQuitShortcut(window);
+    connect(window, &TovikWindow::popoverRequested, this, [this](const QRect &anchor) {
+        if (m_popover)
+            m_popover->showBelow(anchor);
+    });
+    connect(window, &TovikWindow::settingsRequested, this, &AppDelegate::settingsItemClicked);
+    connect(window, &TovikWindow::quitRequested, this, &AppDelegate::quit);
     window->center();
     m_tovikWindow = window;
     connect(window, &TovikWindow::closing, this, [this, window] {
@@ -211,8 +267,10 @@ void AppDelegate::settingsItemClicked()
 
 void AppDelegate::openSettingsWindow()
 {
-    if (!m_settingsWindow)
+    if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<SettingsWindow>(m_setup.screens.settings, settingsEnvironment());
+        addQuitShortcut(m_settingsWindow.get());
+    }
     m_settingsWindow->orderFrontAndActivate();
 }
 

@@ -27,7 +27,9 @@ class QRViewModel;
 class QSettings;
 class SettingsWindow;
 class StatusItem;
+class StatusMenu;
 class ToastCenter;
+class TrayWatch;
 class TovikWindow;
 class Updater;
 
@@ -52,6 +54,8 @@ public:
         ScreenFactories screens;
         // Opens links and the update's page (not owned); nullptr: the desktop's.
         LinkOpener *opener = nullptr;
+        // Tells when the desktop has a tray (not owned); nullptr: the desktop's own.
+        TrayWatch *trayWatch = nullptr;
 
         // The user's folders, this build and Tovik's screens.
         static Setup standard();
@@ -66,12 +70,15 @@ public:
 
     // A left click on the tray icon.
     void togglePopover();
-    // A right click on the tray icon: a new menu under the pointer.
+    // A right click on the tray icon that the tray left to us: a new menu under the pointer.
     void showCustomMenu();
     // Shows the main window, building a new one when none is open.
     virtual void showTovikWindow();
     void settingsItemClicked();
     void openSettingsWindow();
+
+    // "Quit", from a menu or Ctrl+Q: signals quitRequested once the menu or key is done with.
+    void quit();
 
     StatusItem *statusItem() const { return m_statusItem.get(); }
     PopoverHost *popover() const { return m_popover.get(); }
@@ -85,6 +92,7 @@ public:
     QRViewModel *qrViewModel() const { return m_qrViewModel.get(); }
     ToastCenter *toastCenter() const { return m_toastCenter.get(); }
     Updater *updater() const { return m_updater.get(); }
+    TrayWatch *trayWatch() const { return m_trayWatch; }
     DragDropViewModel *dragViewModel() const { return m_dragViewModel.get(); }
     DatabaseService *store() const { return m_store.get(); }
 
@@ -92,10 +100,16 @@ public:
     Environment environment() const;
     Environment settingsEnvironment() const;
 
+signals:
+    // The user asked Tovik to end; the application ends its event loop.
+    void quitRequested();
+
 protected:
     // The launch steps, in their order.
     virtual void configureUsageEvents();
     virtual void setupPopover();
+    // Makes the tray icon once the desktop has a tray: at once when it has one, or when one
+    // comes up later (the tray icon cannot move to a kind of tray that came after it was made).
     virtual void setupStatusItem();
     virtual void setupStatusItemButton();
     virtual void setupDragPanel();
@@ -107,12 +121,19 @@ protected:
 private:
     void handleStatusButtonClick(bool rightButton);
     void showUpdateMessage(const QString &version, const QUrl &link);
+    void trayPresenceChanged(bool present);
+    void connectMenu(StatusMenu *menu);
+    void showMenuUnlessShown();
+    // Ctrl+Q quits from this window of ours.
+    void addQuitShortcut(QWidget *window);
 
     Setup m_setup;
     std::unique_ptr<DatabaseService> m_store;
     DesktopLinkOpener m_desktopOpener;
     LinkOpener *m_opener;
     CsvFileDialogs m_fileDialogs;
+    std::unique_ptr<TrayWatch> m_desktopTrayWatch;
+    TrayWatch *m_trayWatch;
     std::unique_ptr<DesktopScreenCapture> m_screenCapture;
     bool m_launched = false;
     QUrl m_updateLink;

@@ -68,6 +68,9 @@ void PopoverHost::mousePressEvent(QMouseEvent *event)
         m_closingPressTimestamp = event->timestamp();
         m_closingPressTime.start();
         qApp->installEventFilter(this);
+        QWidget::mousePressEvent(event);
+        emit closedByPress(event->globalPosition().toPoint(), event->button());
+        return;
     }
     QWidget::mousePressEvent(event);
 }

@@ -38,6 +38,10 @@ public:
     // The hairline around the screen.
     static constexpr int edgeWidth = 1;
 
+signals:
+    // A press outside closed the popover. That press reaches nothing else, whatever lies there.
+    void closedByPress(const QPoint &globalPosition, Qt::MouseButton button);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,25 +1,64 @@
 #include "shell/StatusItem.h"
 
+#include "shell/StatusMenu.h"
 #include "shell/TrayIconEngine.h"
+
+#include <QApplication>
 
 StatusItem::StatusItem(QObject *parent)
     : QSystemTrayIcon(parent)
+    , m_menu(new StatusMenu)
 {
+}
+
+StatusItem::~StatusItem()
+{
+    // The icon lets go of its menu before the menu goes.
+    setContextMenu(nullptr);
+    delete m_menu;
 }
 
 void StatusItem::setupButton()
 {
     setIcon(symbolIcon());
     setToolTip(QStringLiteral("Tovik"));
+    setContextMenu(m_menu);
     connect(this, &QSystemTrayIcon::activated, this, [this](ActivationReason reason) {
+        // A press on the icon while its message shows closes the message: that was no click
+        // on the message itself.
+        m_messageClickPending = false;
         // Each press of a double click is a click of its own (the second one comes as
         // DoubleClick); the middle button does nothing.
         if (reason == Trigger || reason == DoubleClick)
             emit leftClicked();
-        else if (reason == Context)
+        else if (reason == Context && !m_menu->isVisible())
             emit rightClicked();
     });
+    connect(this, &QSystemTrayIcon::messageClicked, this, [this] {
+        // An XEmbed tray reports a press on the icon as a click on the message too, and then,
+        // at once, as the icon's own click: wait for the next turn of the loop to tell them apart.
+        m_messageClickPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::exchange(m_messageClickPending, false))
+                    emit messageBalloonClicked();
+            },
+            Qt::QueuedConnection);
+    });
     show();
+    describeTrayWidget();
+}
+
+void StatusItem::describeTrayWidget()
+{
+    // In an XEmbed tray the icon is a small window of ours, which Qt names after its class.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
+            widget->setAccessibleName(QStringLiteral("Tovik"));
+            widget->setAccessibleDescription(QString::fromLatin1(accessibilityDescription));
+        }
+    }
 }
 
 QIcon StatusItem::symbolIcon()

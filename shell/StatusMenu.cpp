@@ -3,6 +3,13 @@
 StatusMenu::StatusMenu(QWidget *parent)
     : QMenu(parent)
 {
+    makeEntries();
+    connect(this, &QMenu::aboutToShow, this, &StatusMenu::makeEntries);
+}
+
+void StatusMenu::makeEntries()
+{
+    clear();
     addAction(QStringLiteral("Tovik Window"), this, &StatusMenu::tovikWindowRequested);
     addSeparator();
     addAction(QStringLiteral("Settings"), this, &StatusMenu::settingsRequested);

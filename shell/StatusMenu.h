@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-// The menu of a right click on the tray icon: "Tovik Window", "Settings" and "Quit" (Ctrl+Q),
-// separated by lines. Built anew for each click.
+// The status menu: "Tovik Window", "Settings" and "Quit" (Ctrl+Q), separated by lines. Its
+// entries are made afresh each time it opens, so nothing of an earlier opening is left in it.
 class StatusMenu : public QMenu
 {
     Q_OBJECT
@@ -15,4 +15,7 @@ signals:
     void tovikWindowRequested();
     void settingsRequested();
     void quitRequested();
+
+private:
+    void makeEntries();
 };

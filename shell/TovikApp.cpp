@@ -13,7 +13,9 @@
 TovikApp::TovikApp(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("tovik"));
+    // Trays show the application name as the icon's title. The settings and data folders are
+    // named "tovik" by their own code, whatever this name.
+    setApplicationName(QStringLiteral("Tovik"));
     setOrganizationName(QStringLiteral("tovik"));
     // No display name: on X11 Qt would append it to every window title ("Settings — Tovik"),
     // and the windows name themselves.
@@ -49,6 +51,7 @@ int TovikApp::run(AppDelegate::Setup setup)
         return 1;
     }
     connect(&instance, &SingleInstance::showRequested, m_appDelegate.get(), &AppDelegate::showTovikWindow);
+    connect(m_appDelegate.get(), &AppDelegate::quitRequested, this, &QCoreApplication::quit);
     TerminationSignals termination;
     connect(&termination, &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
     QMetaObject::invokeMethod(m_appDelegate.get(), &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);

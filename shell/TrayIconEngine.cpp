@@ -27,14 +27,20 @@ QPixmap TrayIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State
 QPixmap TrayIconEngine::scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale)
 {
     const int side = qMax(1, qCeil(qMin(size.width(), size.height()) * scale));
-    const QPixmap rim = Icons::pixmap(symbolName, QColor(0, 0, 0, 110), side);
-    const QPixmap stroke = Icons::pixmap(symbolName, QColor(0xF5, 0xF5, 0xF5), side);
+    // The light strokes read on a dark panel, the dark edge around them on a light one.
+    const int edge = qMax(1, side / 16);
+    const QPixmap rim = Icons::pixmap(symbolName, QColor(0x1c, 0x1c, 0x1c), side);
+    const QPixmap stroke = Icons::pixmap(symbolName, QColor(0xfa, 0xfa, 0xfa), side);
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-            painter.drawPixmap(offset, rim);
+        for (int dy = -edge; dy <= edge; ++dy) {
+            for (int dx = -edge; dx <= edge; ++dx) {
+                if (dx != 0 || dy != 0)
+                    painter.drawPixmap(dx, dy, rim);
+            }
+        }
         painter.drawPixmap(0, 0, stroke);
     }
     pixmap.setDevicePixelRatio(scale);

@@ -4,6 +4,7 @@
 #include "ProgramNotUtf8.h"
 #include "TestFiles.h"
 #include "RecordingOpener.h"
+#include "StandInTrayWatch.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
 #include "WidgetGrab.h"
@@ -28,11 +29,15 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -159,22 +164,25 @@ struct Fixture
     std::unique_ptr<QSettings> settings;
     CapturedOutput out;
     RecordingOpener opener;
+    StandInTrayWatch tray{true};
     std::unique_ptr<RecordingDelegate> delegate;
 
-    explicit Fixture(const QString &program = programPath(), ScreenFactories screens = {})
-        : Fixture(QFile::encodeName(program), std::move(screens))
+    explicit Fixture(const QString &program = programPath(), ScreenFactories screens = {}, bool trayPresent = true)
+        : Fixture(QFile::encodeName(program), std::move(screens), trayPresent)
     {
     }
     // The program's path in the file system's bytes.
-    Fixture(const QByteArray &programFileName, ScreenFactories screens)
+    Fixture(const QByteArray &programFileName, ScreenFactories screens, bool trayPresent = true)
     {
+        tray.setPresent(trayPresent);
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
         AppDelegate::Setup setup{dir.filePath(QStringLiteral("data")),
                                  settings.get(),
                                  LoginItem(autostartFolder(), programFileName),
                                  BundleInfo(QVariantMap()),
                                  screens.popover ? std::move(screens) : countingScreens(made),
-                                 &opener};
+                                 &opener,
+                                 &tray};
         delegate = std::make_unique<RecordingDelegate>(std::move(setup));
     }
     ~Fixture() { delegate.reset(); }
@@ -689,14 +697,156 @@ private slots:
         QCOMPARE(fixture.delegate->settingsWindow()->minimumSize(), fixture.delegate->settingsWindow()->maximumSize());
     }
 
+    void aNewerBuildIsShownAndItsPageOpenedOnAClick_data()
+    {
+        QTest::addColumn<bool>("onTheIcon");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("popoverShown");
+        QTest::newRow("click on the message") << false << QStringList{"https://tovik.example/1.4"} << false;
+        // An XEmbed tray reports a press on the icon as a click on the message as well, and at
+        // once as the icon's click.
+        QTest::newRow("click on the icon while the message shows") << true << QStringList() << true;
+    }
+
     void aNewerBuildIsShownAndItsPageOpenedOnAClick()
     {
+        QFETCH(bool, onTheIcon);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, popoverShown);
         Fixture fixture;
         fixture.delegate->applicationDidFinishLaunching();
         emit fixture.delegate->updater()->updateAvailable(QStringLiteral("1.4.0"),
                                                           QUrl(QStringLiteral("https://tovik.example/1.4")));
-        emit fixture.delegate->statusItem()->messageClicked();
-        QCOMPARE(fixture.opener.opened, QStringList{"https://tovik.example/1.4"});
+        StatusItem *item = fixture.delegate->statusItem();
+        emit item->messageClicked();
+        if (onTheIcon)
+            emit item->activated(QSystemTrayIcon::Trigger);
+        QCoreApplication::sendPostedEvents(item, QEvent::MetaCall);
+        QCOMPARE(fixture.opener.opened, opened);
+        QCOMPARE(fixture.delegate->popover()->isVisible(), popoverShown);
+        fixture.delegate->popover()->close();
+    }
+
+    void theTrayIconComesWithTheFirstTrayAndTheWindowOffersItsMenuWithout()
+    {
+        Fixture fixture(programPath(), {}, false);
+        fixture.delegate->applicationDidFinishLaunching();
+        QVERIFY(!fixture.delegate->statusItem());
+        TovikWindow *window = fixture.delegate->tovikWindow();
+        QVERIFY(window->traylessButton()->isVisible());
+        // In the lower right corner, below the screen.
+        const QRect button(window->traylessButton()->mapTo(window, QPoint(0, 0)), window->traylessButton()->size());
+        QVERIFY2(window->height() - button.bottom() <= 8 && window->width() - button.right() <= 8,
+                 qPrintable(QStringLiteral("%1,%2").arg(button.right()).arg(button.bottom())));
+        QVERIFY(!button.intersects(window->screen()->geometry()));
+
+        // A tray comes up later: the icon is made then, with its menu, and the button goes.
+        fixture.tray.setPresent(true);
+        StatusItem *item = fixture.delegate->statusItem();
+        QVERIFY(item);
+        QVERIFY(item->isVisible());
+        QCOMPARE(item->contextMenu(), item->menu());
+        QVERIFY(!window->traylessButton()->isVisible());
+
+        // The tray goes away: the button is back, and the icon waits for the next tray.
+        fixture.tray.setPresent(false);
+        QVERIFY(window->traylessButton()->isVisible());
+        QCOMPARE(fixture.delegate->statusItem(), item);
+        fixture.tray.setPresent(true);
+        QCOMPARE(fixture.delegate->statusItem(), item);
+        QVERIFY(!window->traylessButton()->isVisible());
+
+        // A main window built while a tray shows has no button.
+        window->close();
+        fixture.delegate->showTovikWindow();
+        QVERIFY(!fixture.delegate->tovikWindow()->traylessButton()->isVisible());
+    }
+
+    void withoutATrayTheMainWindowLeadsToThePopoverSettingsAndQuit()
+    {
+        Fixture fixture(programPath(), {}, false);
+        fixture.delegate->applicationDidFinishLaunching();
+        QSignalSpy quit(fixture.delegate.get(), &AppDelegate::quitRequested);
+        TovikWindow *window = fixture.delegate->tovikWindow();
+        QMenu *menu = window->traylessButton()->menu();
+        QVERIFY(menu);
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        QCOMPARE(titles, (QStringList{"Recent Links", "---", "Settings", "---", "Quit"}));
+        QCOMPARE(menu->actions().at(4)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+        // The popover's screen, with its scan and its "Add new link", next to the button.
+        menu->actions().at(0)->trigger();
+        PopoverHost *popover = fixture.delegate->popover();
+        QVERIFY(popover->isVisible());
+        const QRect button(window->traylessButton()->mapToGlobal(QPoint(0, 0)), window->traylessButton()->size());
+        QVERIFY2(popover->geometry().bottom() < button.top() || popover->geometry().top() > button.bottom()
+                     || !popover->geometry().intersects(button),
+                 "the popover covers the button");
+        popover->close();
+
+        menu->actions().at(2)->trigger();
+        QVERIFY(fixture.delegate->settingsWindow() && fixture.delegate->settingsWindow()->isVisible());
+        menu->actions().at(4)->trigger();
+        QTRY_COMPARE(quit.size(), 1);
+    }
+
+    void thePublishedMenuIsMadeAfreshEachTimeItOpens()
+    {
+        Fixture fixture;
+        fixture.delegate->applicationDidFinishLaunching();
+        QSignalSpy quit(fixture.delegate.get(), &AppDelegate::quitRequested);
+        StatusItem *item = fixture.delegate->statusItem();
+        auto *menu = qobject_cast<StatusMenu *>(item->contextMenu());
+        QVERIFY(menu);
+        const QList<QPointer<QAction>> before(menu->actions().cbegin(), menu->actions().cend());
+
+        emit menu->aboutToShow();
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        QCOMPARE(titles, (QStringList{"Tovik Window", "---", "Settings", "---", "Quit"}));
+        for (const QPointer<QAction> &old : before)
+            QVERIFY(old.isNull());
+
+        fixture.delegate->tovikWindow()->close();
+        menu->actions().at(0)->trigger();
+        QVERIFY(fixture.delegate->tovikWindow() && fixture.delegate->tovikWindow()->isVisible());
+        menu->actions().at(2)->trigger();
+        QVERIFY(fixture.delegate->settingsWindow() && fixture.delegate->settingsWindow()->isVisible());
+        menu->actions().at(4)->trigger();
+        QTRY_COMPARE(quit.size(), 1);
+    }
+
+    void ctrlQQuitsFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("settings window") << QStringLiteral("settings");
+        QTest::newRow("popover") << QStringLiteral("popover");
+    }
+
+    void ctrlQQuitsFromEveryWindow()
+    {
+        QFETCH(QString, window);
+        Fixture fixture(programPath(), ScreenFactories::standard());
+        fixture.delegate->applicationDidFinishLaunching();
+        QSignalSpy quit(fixture.delegate.get(), &AppDelegate::quitRequested);
+        QWidget *target = fixture.delegate->tovikWindow();
+        if (window == QLatin1String("settings")) {
+            fixture.delegate->openSettingsWindow();
+            target = fixture.delegate->settingsWindow();
+        } else if (window == QLatin1String("popover")) {
+            fixture.delegate->togglePopover();
+            target = fixture.delegate->popover();
+        }
+        target->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(quit.size(), 1);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
     }
 
     void theTrayIconIsTheMonochromeSymbol()
@@ -720,6 +870,44 @@ private slots:
             }
         }
         QVERIFY2(drawn > 20 && drawn < image.width() * image.height() * 3 / 4, qPrintable(QString::number(drawn)));
+    }
+
+    void theTrayIconReadsOnLightAndDarkPanels_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QColor>("panel");
+        for (const int size : {16, 22, 24, 32}) {
+            for (const char *panel : {"#f0f0f0", "#2b2b2b"})
+                QTest::addRow("%d px on %s", size, panel) << size << QColor(QString::fromLatin1(panel));
+        }
+    }
+
+    void theTrayIconReadsOnLightAndDarkPanels()
+    {
+        QFETCH(int, size);
+        QFETCH(QColor, panel);
+        // The icon on the panel, as the tray draws it.
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(panel);
+        {
+            QPainter painter(&image);
+            painter.drawPixmap(0, 0, StatusItem::symbolIcon().pixmap(size));
+        }
+        // The pixels of the symbol that stand out from the panel at 3:1 or more, its strokes or
+        // their edge: they must trace the two links and the plus, whose strokes together run
+        // several times the icon's side, not a few corners of a faint rim.
+        const QImage mask = StatusItem::symbolIcon().pixmap(size).toImage();
+        int legible = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (mask.pixelColor(x, y).alpha() < 128)
+                    continue;
+                if (WidgetGrab::contrast(image.pixelColor(x, y), panel) >= 3.0)
+                    ++legible;
+            }
+        }
+        QVERIFY2(legible >= size * 7 / 2,
+                 qPrintable(QStringLiteral("%1 pixels at 3:1").arg(legible)));
     }
 };
 

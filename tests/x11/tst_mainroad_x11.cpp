@@ -4,6 +4,7 @@
 // link scanned from a QR code on the screen each end up in the popover's list and in
 // db.sqlite.
 
+#include "RecordingOpener.h"
 #include "TrayHost.h"
 #include "X11TestSupport.h"
 #include "Xdotool.h"
@@ -16,6 +17,7 @@
 #include "interface/PopoverView.h"
 #include "library/LinkItem.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Updater.h"
 #include "shell/AppDelegate.h"
 #include "shell/DragDropViewModel.h"
 #include "shell/DropPanel.h"
@@ -23,6 +25,7 @@
 #include "shell/PopoverHost.h"
 #include "shell/RegionPickerOverlay.h"
 #include "shell/StatusItem.h"
+#include "shell/StatusMenu.h"
 #include "shell/TovikWindow.h"
 
 #include <SQLiteCpp/Database.h>
@@ -97,7 +100,7 @@ private slots:
         m_settings = std::make_unique<QSettings>(m_home.filePath(QStringLiteral("tovik.conf")), QSettings::IniFormat);
         AppDelegate::Setup setup{m_home.filePath(QStringLiteral("data")), m_settings.get(),
                                  LoginItem(m_home.filePath(QStringLiteral("autostart")), QString()),
-                                 BundleInfo(QVariantMap()), ScreenFactories::standard()};
+                                 BundleInfo(QVariantMap()), ScreenFactories::standard(), &m_opener};
         m_delegate = std::make_unique<AppDelegate>(std::move(setup));
         m_delegate->applicationDidFinishLaunching();
         m_barrier = std::make_unique<XEventBarrier>();
@@ -219,7 +222,66 @@ private slots:
         QVERIFY(listed(view, expected));
     }
 
+    void theUpdatePageOpensFromTheMessageNotFromTheIcon()
+    {
+        const QUrl page(QStringLiteral("https://tovik.example/9.9"));
+        emit m_delegate->updater()->updateAvailable(QStringLiteral("9.9"), page);
+        QTRY_VERIFY_WITH_TIMEOUT(message(), 20000);
+
+        // A click on the icon while the message shows opens the popover, not the page.
+        QVERIFY(openPopover());
+        QTRY_VERIFY(!message());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(m_opener.opened.isEmpty());
+        m_delegate->popover()->close();
+
+        // A click on the message opens the page.
+        emit m_delegate->updater()->updateAvailable(QStringLiteral("9.9"), page);
+        QWidget *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = message()), 20000);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        // Left of the message's close button, on its text.
+        QVERIFY(run(moveTo(shown->mapToGlobal(QPoint(shown->width() / 3, shown->height() * 2 / 3)))
+                    + QStringList{"click", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QStringList{page.toString()}, 20000);
+        QVERIFY(!m_delegate->popover()->isVisible());
+    }
+
+    void theIconInTheTrayIsDescribedAsALink()
+    {
+        // In an XEmbed tray the icon is a small window of ours, with the symbol's description.
+        QWidget *icon = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+            if (window->isVisible() && shown == m_delegate->statusItem()->geometry())
+                icon = window;
+        }
+        QVERIFY(icon);
+        QCOMPARE(icon->accessibleDescription(), QStringLiteral("Link"));
+        QCOMPARE(icon->accessibleName(), QStringLiteral("Tovik"));
+    }
+
+    void withThePopoverOpenOneRightClickOnTheIconOpensTheMenu()
+    {
+        QVERIFY(openPopover());
+        const QPoint icon = m_delegate->statusItem()->geometry().center();
+        QVERIFY(run(moveTo(icon) + QStringList{"click", "3"}));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<StatusMenu *>(QApplication::activePopupWidget()), 20000);
+        QVERIFY(!m_delegate->popover()->isVisible());
+        QApplication::activePopupWidget()->close();
+    }
+
 private:
+    // The message Qt shows next to an icon in an XEmbed tray, while it shows.
+    static QWidget *message()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->inherits("QBalloonTip"))
+                return window;
+        }
+        return nullptr;
+    }
+
     // Clicks the tray icon and returns the popover's screen once it is up.
     bool iconInPlace() const
     {
@@ -285,6 +347,7 @@ private:
     }
 
     QTemporaryDir m_home;
+    RecordingOpener m_opener;
     TrayHost m_tray;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
