@@ -5,10 +5,36 @@
 #include <sqlite3.h>
 
 DatabaseQueue::DatabaseQueue(const QString &path)
-    : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+    // One access at a time holds the connection (Access below), so SQLite's own mutex, taken
+    // on every call, would only cost time.
+    : m_db(std::make_unique<SQLite::Database>(path.toStdString(),
+                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX))
 {
     m_db->exec("PRAGMA foreign_keys = ON");
     m_db->setBusyTimeout(5000);
+}
+
+quint32 DatabaseQueue::dataVersion(SQLite::Database &db)
+{
+    unsigned int version = 0;
+    const int code = sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    Q_ASSERT(code == SQLITE_OK);
+    Q_UNUSED(code);
+    return version;
+}
+
+quint32 DatabaseQueue::currentDataVersion()
+{
+    return unmanaged([](SQLite::Database &db) {
+        // Any statement that reads makes the connection notice what others committed.
+        db.exec("PRAGMA data_version");
+        return dataVersion(db);
+    });
+}
+
+quint32 DatabaseQueue::seenDataVersion()
+{
+    return unmanaged([](SQLite::Database &db) { return dataVersion(db); });
 }
 
 namespace {
