@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <SQLiteCpp/Exception.h>
+
 #include <sqlite3.h>
 
 DatabaseQueue::DatabaseQueue(const QString &path)
@@ -21,6 +23,12 @@ quint32 DatabaseQueue::dataVersion(SQLite::Database &db)
     Q_ASSERT(code == SQLITE_OK);
     Q_UNUSED(code);
     return version;
+}
+
+bool DatabaseQueue::isBusy(const std::exception &error)
+{
+    const auto *sqliteError = dynamic_cast<const SQLite::Exception *>(&error);
+    return sqliteError && (sqliteError->getErrorCode() & 0xff) == SQLITE_BUSY;
 }
 
 quint32 DatabaseQueue::currentDataVersion()

@@ -69,6 +69,10 @@ public:
         return true;
     }
 
+    // Whether error is the store refusing a write because another connection holds the file's
+    // write lock (after waiting for it as long as the connection waits).
+    static bool isBusy(const std::exception &error);
+
     // Runs without a transaction of its own; for the migrator, which manages its own.
     template<typename Step>
     auto unmanaged(Step &&step)
