@@ -1,5 +1,6 @@
 // The link store's read path against a bare sqlite3 loop over the same joined query, and one
-// addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories.
+// addLink (the write and the read of the new link) on a library of 100,000 links in 10
+// categories.
 //
 // The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
 // QDateTime, an optional CategoryItem in a QList<LinkItem>) and, like fetchLinks, decodes each
@@ -126,6 +127,11 @@ void BM_fetchLinks(benchmark::State &state)
     Library &library = Library::instance();
     LinkViewModel model(library.queue());
     for (auto _ : state) {
+        // A write that changes nothing still makes the store's next read a full one: a read of
+        // a store that nothing wrote since is skipped.
+        state.PauseTiming();
+        library.queue()->write([](SQLite::Database &db) { db.exec("UPDATE linkItem SET label = label WHERE 0"); });
+        state.ResumeTiming();
         model.fetchLinks();
         benchmark::DoNotOptimize(model.links().constData());
     }
@@ -205,8 +211,8 @@ int main(int argc, char **argv)
     if (bare > 0)
         std::printf("  bare sqlite3 loop      %8.1f ms\n", bare * 1e3);
     if (fetch > 0 && bare > 0)
-        std::printf("  fetchLinks / bare loop %8.2f (goal: at most 2)\n", fetch / bare);
+        std::printf("  fetchLinks / bare loop %8.2f (goal: at most 1.1)\n", fetch / bare);
     if (add > 0)
-        std::printf("  addLink (write + re-read) %5.1f ms\n", add * 1e3);
+        std::printf("  addLink                   %5.2f ms\n", add * 1e3);
     return 0;
 }

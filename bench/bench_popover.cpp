@@ -1,6 +1,8 @@
-// The popover screen with 10,000 links: from show to painted, as each click on the tray icon
-// opens it (the screen re-reads links and categories, merges them into its list and paints the
-// rows on screen), for a screen that was open before and for one built anew.
+// The popover screen with 10,000 or 100,000 links (the argument): from show to painted, as each
+// click on the tray icon opens it (the screen asks for links and categories, which are read only
+// when the store changed, and paints the rows on screen), for a screen that was open before and
+// for one built anew. The floor shows and paints a plain list of as many labels in a pop-up of
+// the same size, the least a list of the links on screen can do.
 #include "BenchmarkMain.h"
 #include "TestStore.h"
 #include "interface/LinkTableView.h"
@@ -14,6 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QListView>
+#include <QStringListModel>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +26,6 @@
 
 namespace {
 
-constexpr int linkCount = 10'000;
 constexpr int categoryCount = 10;
 
 class NoCapture : public ScreenCapture
@@ -48,15 +52,21 @@ protected:
 class Library
 {
 public:
-    static Library &instance()
+    // One library per size, made on first use.
+    static Library &withLinks(int count)
     {
-        static Library library;
-        return library;
+        if (count == 10'000) {
+            static Library small(count);
+            return small;
+        }
+        Q_ASSERT(count == 100'000);
+        static Library large(count);
+        return large;
     }
 
     Environment environment() { return Environment{&links, &categories, &qr, &toasts}; }
 
-    Library()
+    explicit Library(int linkCount)
         : links(store.queue())
         , categories(store.queue(), store.settings())
         , qr(&capture)
@@ -92,7 +102,7 @@ void showAndPaint(PopoverView &view, PaintWatch &watch)
 
 void BM_reopenToPainted(benchmark::State &state)
 {
-    Library &library = Library::instance();
+    Library &library = Library::withLinks(int(state.range(0)));
     PopoverView view(library.environment());
     view.resize(500, 400);
     PaintWatch watch;
@@ -107,11 +117,47 @@ void BM_reopenToPainted(benchmark::State &state)
     }
     state.counters["links"] = double(library.links.links().size());
 }
-BENCHMARK(BM_reopenToPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reopenToPainted)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The floor of a reopening: a pop-up of the popover's size holding a plain list of the same
+// labels, hidden and shown again until its list has been painted.
+void BM_reopenFloor(benchmark::State &state)
+{
+    Library &library = Library::withLinks(int(state.range(0)));
+    QStringList labels;
+    for (const LinkItem &link : library.links.links())
+        labels.append(link.label);
+    QWidget popup(nullptr, Qt::Popup);
+    popup.resize(500, 400);
+    auto *layout = new QVBoxLayout(&popup);
+    auto *list = new QListView(&popup);
+    list->setUniformItemSizes(true);
+    QStringListModel model(labels);
+    list->setModel(&model);
+    layout->addWidget(list);
+    PaintWatch watch;
+    list->viewport()->installEventFilter(&watch);
+    const auto showAndPaint = [&] {
+        watch.painted = false;
+        popup.show();
+        while (!watch.painted)
+            QCoreApplication::processEvents();
+    };
+    showAndPaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        popup.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        showAndPaint();
+    }
+    state.counters["links"] = double(model.rowCount());
+}
+BENCHMARK(BM_reopenFloor)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_buildShowAndPaint(benchmark::State &state)
 {
-    Library &library = Library::instance();
+    Library &library = Library::withLinks(int(state.range(0)));
     for (auto _ : state) {
         auto view = std::make_unique<PopoverView>(library.environment());
         view->resize(500, 400);
@@ -124,11 +170,11 @@ void BM_buildShowAndPaint(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_buildShowAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_buildShowAndPaint)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }
 
 int main(int argc, char **argv)
 {
-    return runOffscreenWidgetBenchmarks(argc, argv, [] { Library::instance(); });
+    return runOffscreenWidgetBenchmarks(argc, argv);
 }

@@ -1,9 +1,10 @@
 // The settings screen's CSV import end to end, as a press of "Import CSV" runs it once the file
 // is picked: from the file's path through reading and checking, the new categories, one write
-// per link and the usage events, to the last link stored, the list re-read and the usage log
-// written out. The store holds 10,000 links in ten categories before each import; the file's
+// per link (committed in batches) and the usage events, to the last link stored, the list re-read
+// and the usage log written out. The store holds 10,000 links in ten categories before each import; the file's
 // rows name those ten categories and ten new ones. Rows: 2,500 to 100,000, for the growth.
 // A floor does the link writes the barest way; a last case gives every row a category of its own.
+// BM_SettingsImportIntoEmpty imports into an empty library, as a user's first import does.
 #include "BenchmarkMain.h"
 #include "CsvSample.h"
 #include "ScriptedPicker.h"
@@ -32,11 +33,11 @@ namespace {
 
 constexpr int storedLinks = 10000;
 
-// A closed store file holding storedLinks links in the sample's ten categories.
-QString makeTemplateStore(const QTemporaryDir &dir)
+// A closed store file holding the given number of links in the sample's ten categories.
+QString makeTemplateStore(const QTemporaryDir &dir, int storedLinks)
 {
     TestStore store;
-    store.queue()->write([](SQLite::Database &db) {
+    store.queue()->write([storedLinks](SQLite::Database &db) {
         const QList<CategoryItem> categories = CsvSample::existingCategories();
         for (const CategoryItem &category : categories)
             RecordAccess::insert(db, category);
@@ -94,15 +95,15 @@ struct Application
     ToastCenter toasts;
 };
 
-// Times one import per iteration, run by import(path, application) on a fresh copy of the
-// 10,000-link store, from the file's path to the usage log written out; checks that every row
+// Times one import per iteration, run by import(path, application) on a fresh copy of a store
+// of stored links, from the file's path to the usage log written out; checks that every row
 // was stored.
 template<typename Import>
-void importInto10kStore(benchmark::State &state, int categoryLabels, Import import)
+void importIntoStore(benchmark::State &state, int stored, int categoryLabels, Import import)
 {
     const int rows = int(state.range(0));
     QTemporaryDir files;
-    const QString templatePath = makeTemplateStore(files);
+    const QString templatePath = makeTemplateStore(files, stored);
     const QString csvPath = writeFile(files, CsvSample::file(rows, false, categoryLabels));
     if (csvPath.isEmpty()) {
         state.SkipWithError("cannot write the file");
@@ -117,7 +118,7 @@ void importInto10kStore(benchmark::State &state, int categoryLabels, Import impo
         UsageEvents::flush();
 
         state.PauseTiming();
-        if (application->links->links().size() != storedLinks + rows) {
+        if (application->links->links().size() != stored + rows) {
             state.SkipWithError("not every link was stored");
             return;
         }
@@ -138,7 +139,12 @@ void pressImport(const QString &, Application &application)
 
 void BM_SettingsImport(benchmark::State &state)
 {
-    importInto10kStore(state, 20, pressImport);
+    importIntoStore(state, storedLinks, 20, pressImport);
+}
+
+void BM_SettingsImportIntoEmpty(benchmark::State &state)
+{
+    importIntoStore(state, 0, 20, pressImport);
 }
 
 void check(int code, int expected, sqlite3 *db)
@@ -157,45 +163,58 @@ void bindBytes(sqlite3_stmt *statement, int index, const QByteArray &bytes, bool
         sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
-// Each link in a write of its own, the barest way: BEGIN IMMEDIATE, the insert and COMMIT each
-// prepared once and stepped through the C interface, the same two usage events around the insert.
+// The link writes the barest way, as the import makes them: each link's insert under a savepoint
+// of its own, committed a batch of 2,000 links at a time; BEGIN IMMEDIATE, SAVEPOINT, the insert,
+// RELEASE and COMMIT each prepared once and stepped through the C interface, the same two usage
+// events around the insert.
 void bareWrites(sqlite3 *db, const QList<LinkItem> &links)
 {
+    constexpr qsizetype batchSize = 2000;
     sqlite3_stmt *begin = nullptr;
+    sqlite3_stmt *savepoint = nullptr;
     sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *release = nullptr;
     sqlite3_stmt *commit = nullptr;
     check(sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr), SQLITE_OK, db);
+    check(sqlite3_prepare_v2(db, "SAVEPOINT link", -1, &savepoint, nullptr), SQLITE_OK, db);
     check(sqlite3_prepare_v2(db, "INSERT INTO linkItem (id, label, url, categoryId, createdAt) VALUES (?, ?, ?, ?, ?)",
                              -1, &insert, nullptr),
           SQLITE_OK, db);
+    check(sqlite3_prepare_v2(db, "RELEASE link", -1, &release, nullptr), SQLITE_OK, db);
     check(sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr), SQLITE_OK, db);
-    for (const LinkItem &link : links) {
+    const auto step = [db](sqlite3_stmt *statement) {
+        check(sqlite3_step(statement), SQLITE_DONE, db);
+        sqlite3_reset(statement);
+    };
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const LinkItem &link = links[i];
         UsageEvents::log(QStringLiteral("add_link_button_tapped"));
-        check(sqlite3_step(begin), SQLITE_DONE, db);
+        if (i % batchSize == 0)
+            step(begin);
+        step(savepoint);
         bindBytes(insert, 1, QUuid::createUuid().toRfc4122(), true);
         bindBytes(insert, 2, link.label.toUtf8(), false);
         bindBytes(insert, 3, link.url.toUtf8(), false);
         bindBytes(insert, 4, link.categoryId.toRfc4122(), true);
         bindBytes(insert, 5, StoredValue::dateText(QDateTime::currentDateTimeUtc()).toUtf8(), false);
-        check(sqlite3_step(insert), SQLITE_DONE, db);
+        step(insert);
         UsageEvents::log(QStringLiteral("link_created"));
-        check(sqlite3_step(commit), SQLITE_DONE, db);
-        sqlite3_reset(begin);
-        sqlite3_reset(insert);
-        sqlite3_reset(commit);
+        step(release);
+        if (i % batchSize == batchSize - 1 || i == links.size() - 1)
+            step(commit);
     }
-    sqlite3_finalize(begin);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(commit);
+    for (sqlite3_stmt *statement : {begin, savepoint, insert, release, commit})
+        sqlite3_finalize(statement);
 }
 
 // The floor: the same import with the link writes done the barest way (bareWrites). The file is
 // read and checked, the new categories added, the list re-read and the usage log written out by
 // the same calls as the import makes, so the difference to BM_SettingsImport is what the access
 // layer and the completion add to SQLite's own cost of the writes.
-void BM_SettingsImportFloor(benchmark::State &state)
+// The floor's import, on a store of stored links.
+void floorImport(benchmark::State &state, int stored)
 {
-    importInto10kStore(state, 20, [](const QString &path, Application &application) {
+    importIntoStore(state, stored, 20, [](const QString &path, Application &application) {
         const CsvImportResult result = CsvImport::importFile(path, application.categories->categories());
         const auto &imported = std::get<CsvImportSuccess>(result);
         QSet<QUuid> listed;
@@ -213,11 +232,21 @@ void BM_SettingsImportFloor(benchmark::State &state)
     });
 }
 
+void BM_SettingsImportFloor(benchmark::State &state)
+{
+    floorImport(state, storedLinks);
+}
+
+void BM_SettingsImportIntoEmptyFloor(benchmark::State &state)
+{
+    floorImport(state, 0);
+}
+
 // Every row names a category of its own: the category side adds each one with a write of its
 // own, then re-reads the categories and stores the remembered selection once.
 void BM_SettingsImportEachRowANewCategory(benchmark::State &state)
 {
-    importInto10kStore(state, int(state.range(0)), pressImport);
+    importIntoStore(state, storedLinks, int(state.range(0)), pressImport);
 }
 
 } // namespace
@@ -231,6 +260,8 @@ BENCHMARK(BM_SettingsImport)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_SettingsImportFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SettingsImportIntoEmpty)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SettingsImportIntoEmptyFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SettingsImportEachRowANewCategory)
     ->Arg(250)
     ->Arg(1000)

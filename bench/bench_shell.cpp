@@ -1,6 +1,6 @@
 // The tray application as a user starts it, against a bare Qt program that shows a tray icon
 // and an empty window (the floor): the time from exec to the icon embedded in the tray and
-// the main window mapped; the resident memory with 10,000 links and the main window open; and
+// the main window mapped, with none, 10,000 and 100,000 links; the resident memory with 10,000 links and the main window open; and
 // the CPU time and wake-ups over 60 s of idling with the window closed. Needs an X server:
 // bench/shell-figures.sh runs it on a private Xvfb and starts a tray (tint2) there.
 
@@ -280,7 +280,7 @@ void BM_Launch(benchmark::State &state)
         state.SetIterationTime(std::chrono::duration<double>(done - child.started).count());
     }
 }
-BENCHMARK(BM_Launch)->Args({0, 0})->Args({1, 0})->Args({1, linkCount})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Launch)->Args({0, 0})->Args({1, 0})->Args({1, linkCount})->Args({1, 100'000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ResidentMemory(benchmark::State &state)
 {

@@ -160,7 +160,9 @@ void LinkCellView::submitLabel()
     const QUuid linkId = m_link.id;
     const auto relabel = [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, label, linkId); };
     // The re-read may hand this row to another link; nothing of the row is read after it.
-    if (!m_environment.linkViewModel->writeAndFetch("Failed to update label: ", relabel)) {
+    if (!m_environment.linkViewModel->writeAndFetch("Failed to update label: ", relabel,
+                                                    LinkViewModel::LinkChange{LinkViewModel::LinkChange::updated,
+                                                                              linkId})) {
         toasts->showErrorToast(QStringLiteral("Label couldn't be updated"));
         return;
     }
@@ -178,7 +180,8 @@ void LinkCellView::submitURL()
     }
     const QUuid linkId = m_link.id;
     if (!links->writeAndFetch("Failed to update url: ",
-                              [&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); })) {
+                              [&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, url, linkId); },
+                              LinkViewModel::LinkChange{LinkViewModel::LinkChange::updated, linkId})) {
         toasts->showErrorToast(QStringLiteral("URL couldn't be updated"));
         return;
     }

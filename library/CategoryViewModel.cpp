@@ -117,13 +117,21 @@ bool CategoryViewModel::writeAndFetch(const char *failurePrefix, const std::func
     return true;
 }
 
-bool CategoryViewModel::insertCategory(const QString &label, const QUuid &id)
+bool CategoryViewModel::insertCategory(const QString &label, const QUuid &id, bool *busy)
 {
     UsageEvents::log(QStringLiteral("add_category_button_tapped"));
-    return m_dbQueue->tryWrite("Error adding category: ", [&](SQLite::Database &db) {
-        RecordAccess::insert(db, CategoryItem{id, label, QString::fromLatin1(CategoryItem::newColor)});
-        UsageEvents::log(QStringLiteral("category_created"));
-    });
+    try {
+        m_dbQueue->write([&](SQLite::Database &db) {
+            RecordAccess::insert(db, CategoryItem{id, label, QString::fromLatin1(CategoryItem::newColor)});
+            UsageEvents::log(QStringLiteral("category_created"));
+        });
+    } catch (const std::exception &error) {
+        Console::printFailure("Error adding category: ", error);
+        if (busy)
+            *busy = DatabaseQueue::isBusy(error);
+        return false;
+    }
+    return true;
 }
 
 void CategoryViewModel::showAdded(const QUuid &lastAdded)
@@ -139,19 +147,24 @@ void CategoryViewModel::addCategory(QString label, std::optional<QUuid> id)
         showAdded(newId);
 }
 
-qsizetype CategoryViewModel::addCategories(const QList<CategoryItem> &categories)
+CategoryViewModel::Added CategoryViewModel::addCategories(const QList<CategoryItem> &categories)
 {
-    qsizetype failed = 0;
+    Added added;
     std::optional<QUuid> lastAdded;
-    for (const CategoryItem &category : categories) {
-        if (insertCategory(category.label, category.id))
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const CategoryItem &category = categories[i];
+        if (insertCategory(category.label, category.id, &added.storeBusy)) {
             lastAdded = category.id;
-        else
-            ++failed;
+        } else if (added.storeBusy) {
+            added.failed += categories.size() - i;
+            break;
+        } else {
+            ++added.failed;
+        }
     }
     if (lastAdded)
         showAdded(*lastAdded);
-    return failed;
+    return added;
 }
 
 template<typename Change>

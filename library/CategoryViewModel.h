@@ -55,9 +55,15 @@ public:
     // What addCategory does for each of the given labels and ids in turn (its own write, usage
     // events and failure line; the colour is that of every new category), with one re-read at
     // the end that selects and remembers the last one added: an import that names thousands of
-    // new categories would otherwise re-read them all after each. Returns how many could not be
-    // added.
-    qsizetype addCategories(const QList<CategoryItem> &categories);
+    // new categories would otherwise re-read them all after each. Stops at the first add refused
+    // because another program holds the store's write lock (each would wait for it in vain).
+    struct Added
+    {
+        // How many could not be added, those not tried included.
+        qsizetype failed = 0;
+        bool storeBusy = false;
+    };
+    Added addCategories(const QList<CategoryItem> &categories);
     void updateCategory(QUuid id, QString label);
     void updateCategoryColor(QUuid id, QString hex);
     void removeCategory(QUuid id);
@@ -77,8 +83,9 @@ private:
     // Runs step in one write; prints a failure with its prefix, re-reads the categories after a
     // success. True when the step was committed.
     bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
-    // The write of one new category with its usage events; true when it was committed.
-    bool insertCategory(const QString &label, const QUuid &id);
+    // The write of one new category with its usage events; true when it was committed. busy, when
+    // given, tells whether a failure was the store's write lock held elsewhere.
+    bool insertCategory(const QString &label, const QUuid &id, bool *busy = nullptr);
     // After new categories were written: the re-read, then the one added last selected.
     void showAdded(const QUuid &lastAdded);
     template<typename Change>

@@ -2,6 +2,7 @@
 
 #include "library/LinkAddress.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -23,7 +24,7 @@ bool isLineSeparator(char16_t c)
 
 // Below U+0300 the only character pair that forms one user-perceived character is CR LF, and
 // neither of them is a quote or a comma: such a line can be walked one code unit at a time.
-bool isSimpleLine(const QString &line)
+bool isSimpleLine(QStringView line)
 {
     return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x0300; });
 }
@@ -56,6 +57,20 @@ bool readNumber(const QString &text, qsizetype &i, int &value, int &digits)
 QString labelKey(const QString &label)
 {
     return label.normalized(QString::NormalizationForm_C);
+}
+
+// How many of the bytes form whole UTF-8 characters: all but a sequence cut short at the end.
+qsizetype wholeCharacters(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
 }
 
 } // namespace
@@ -98,6 +113,11 @@ QStringList CsvImport::splitLines(const QString &text)
 
 QStringList CsvImport::parseLine(const QString &line)
 {
+    return parseLine(QStringView(line));
+}
+
+QStringList CsvImport::parseLine(QStringView line)
+{
     QStringList fields;
     QString current;
     bool quoted = false;
@@ -113,7 +133,7 @@ QStringList CsvImport::parseLine(const QString &line)
     };
     if (isSimpleLine(line)) {
         // Copy the runs between quotes and delimiting commas whole.
-        const QStringView view(line);
+        const QStringView view = line;
         qsizetype runStart = 0;
         for (qsizetype i = 0; i < view.size(); ++i) {
             const char16_t c = view[i].unicode();
@@ -129,7 +149,7 @@ QStringList CsvImport::parseLine(const QString &line)
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
         qsizetype start = 0;
         for (qsizetype end = graphemes.toNextBoundary(); end > start; end = graphemes.toNextBoundary()) {
-            take(QStringView(line).sliced(start, end - start));
+            take(line.sliced(start, end - start));
             start = end;
         }
     }
@@ -187,93 +207,216 @@ std::optional<QDateTime> CsvImport::startOfDay(const QDate &day)
     return moment;
 }
 
-CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<CategoryItem> &categories)
+CsvImport::RowChecker::RowChecker(const QList<CategoryItem> &categories, bool keepAll)
+    : m_keepAll(keepAll)
+    , m_today(QDate::currentDate())
 {
-    RowCheck check;
-    check.categories = categories;
-    // The first category of each label: a row joins the earliest category that bears its label.
-    QHash<QString, qsizetype> categoryByLabel;
-    categoryByLabel.reserve(categories.size());
+    m_check.categories = categories;
+    m_categoryByLabel.reserve(categories.size());
     for (qsizetype k = 0; k < categories.size(); ++k) {
         const QString key = labelKey(categories[k].label);
-        if (!categoryByLabel.contains(key))
-            categoryByLabel.insert(key, k);
+        if (!m_categoryByLabel.contains(key))
+            m_categoryByLabel.insert(key, k);
     }
-
-    const QDate today = QDate::currentDate();
-    // Local-time conversions cost system calls (the C library looks at the zone file each time)
-    // and files repeat their days: convert each day once.
-    QHash<QDate, std::optional<QDateTime>> dayStarts;
-    for (qsizetype index = 1; index < lines.size(); ++index) {
-        const QString linePrefix = QStringLiteral("Line ") + QString::number(index + 1);
-        const QStringList fields = parseLine(lines[index]);
-        if (fields.size() != 4) {
-            check.messages.append(linePrefix + QStringLiteral(": Invalid number of columns (expected 4, got ")
-                                  + QString::number(fields.size()) + QLatin1Char(')'));
-            continue;
-        }
-        const QString &label = fields[0];
-        const QString &address = fields[1];
-        const QString &categoryLabel = fields[2];
-        if (label.isEmpty()) {
-            check.messages.append(linePrefix + QStringLiteral(": Label cannot be empty"));
-            continue;
-        }
-        // An empty address would resolve to the bare "https://".
-        const ResolvedLink resolved = address.isEmpty() ? ResolvedLink{} : LinkAddress::resolveLink(address);
-        if (resolved.type == LinkType::unknown || !resolved.url) {
-            check.messages.append(linePrefix + QStringLiteral(": Invalid URL format"));
-            continue;
-        }
-        if (categoryLabel.isEmpty()) {
-            check.messages.append(linePrefix + QStringLiteral(": Category label cannot be empty"));
-            continue;
-        }
-        std::optional<QDateTime> createdAt;
-        if (const std::optional<QDate> day = parseDay(fields[3], today)) {
-            auto known = dayStarts.constFind(*day);
-            if (known == dayStarts.cend())
-                known = dayStarts.insert(*day, startOfDay(*day));
-            createdAt = *known;
-        }
-        if (!createdAt) {
-            check.messages.append(linePrefix + QStringLiteral(": Invalid date format (expected dd/MM/yyyy)"));
-            continue;
-        }
-
-        const QString key = labelKey(categoryLabel);
-        qsizetype categoryIndex = categoryByLabel.value(key, -1);
-        if (categoryIndex < 0) {
-            check.categories.append(
-                CategoryItem{QUuid::createUuid(), categoryLabel, QString::fromLatin1(CategoryItem::newColor)});
-            categoryIndex = check.categories.size() - 1;
-            categoryByLabel.insert(key, categoryIndex);
-        }
-        const CategoryItem &category = check.categories[categoryIndex];
-        check.links.append(
-            LinkItem{QUuid::createUuid(), label, resolved.url->absoluteString(), category.id, *createdAt, category});
-    }
-    return check;
 }
+
+void CsvImport::RowChecker::refuse(QString message)
+{
+    if (!m_keepAll) {
+        // The rows accepted so far will not be stored: their memory can go.
+        m_check.links = QList<LinkItem>();
+        if (m_check.messages.size() >= shownMessages) {
+            ++m_check.messagesLeftOut;
+            return;
+        }
+    }
+    m_check.messages.append(std::move(message));
+}
+
+void CsvImport::RowChecker::addRow(QStringView line, qsizetype number)
+{
+    const auto message = [number](const char *text) {
+        return QStringLiteral("Line ") + QString::number(number) + QLatin1String(text);
+    };
+    const QStringList fields = parseLine(line);
+    if (fields.size() != 4) {
+        refuse(message(": Invalid number of columns (expected 4, got ") + QString::number(fields.size())
+               + QLatin1Char(')'));
+        return;
+    }
+    const QString &label = fields[0];
+    const QString &address = fields[1];
+    const QString &categoryLabel = fields[2];
+    if (label.isEmpty()) {
+        refuse(message(": Label cannot be empty"));
+        return;
+    }
+    // An empty address would resolve to the bare "https://".
+    const ResolvedLink resolved = address.isEmpty() ? ResolvedLink{} : LinkAddress::resolveLink(address);
+    if (resolved.type == LinkType::unknown || !resolved.url) {
+        refuse(message(": Invalid URL format"));
+        return;
+    }
+    if (categoryLabel.isEmpty()) {
+        refuse(message(": Category label cannot be empty"));
+        return;
+    }
+    std::optional<QDateTime> createdAt;
+    if (const std::optional<QDate> day = parseDay(fields[3], m_today)) {
+        auto known = m_dayStarts.constFind(*day);
+        if (known == m_dayStarts.cend())
+            known = m_dayStarts.insert(*day, startOfDay(*day));
+        createdAt = *known;
+    }
+    if (!createdAt) {
+        refuse(message(": Invalid date format (expected dd/MM/yyyy)"));
+        return;
+    }
+    // After a refused row nothing of the import is kept.
+    if (!m_keepAll && !m_check.messages.isEmpty())
+        return;
+
+    const QString key = labelKey(categoryLabel);
+    qsizetype categoryIndex = m_categoryByLabel.value(key, -1);
+    if (categoryIndex < 0) {
+        m_check.categories.append(
+            CategoryItem{QUuid::createUuid(), categoryLabel, QString::fromLatin1(CategoryItem::newColor)});
+        categoryIndex = m_check.categories.size() - 1;
+        m_categoryByLabel.insert(key, categoryIndex);
+    }
+    const CategoryItem &category = m_check.categories[categoryIndex];
+    m_check.links.append(
+        LinkItem{QUuid::createUuid(), label, resolved.url->absoluteString(), category.id, *createdAt, category});
+}
+
+CsvImport::RowCheck CsvImport::RowChecker::take()
+{
+    return std::move(m_check);
+}
+
+CsvImport::RowCheck CsvImport::checkRows(const QStringList &lines, const QList<CategoryItem> &categories)
+{
+    RowChecker checker(categories, true);
+    for (qsizetype index = 1; index < lines.size(); ++index)
+        checker.addRow(lines[index], index + 1);
+    return checker.take();
+}
+
+// The import of a text that arrives in pieces: its non-empty lines, the first checked as the
+// header and the others as rows, then the result.
+class CsvImport::LineFeed
+{
+public:
+    explicit LineFeed(const QList<CategoryItem> &categories)
+        : m_rows(categories, false)
+    {
+    }
+
+    // The next piece of the text; a line may run on into the next piece.
+    void add(QStringView piece)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            if (!isLineSeparator(piece[i].unicode()))
+                continue;
+            if (m_pending.isEmpty()) {
+                line(piece.sliced(start, i - start));
+            } else {
+                m_pending += piece.sliced(start, i - start);
+                line(m_pending);
+                m_pending.clear();
+            }
+            start = i + 1;
+        }
+        m_pending += piece.sliced(start);
+    }
+
+    CsvImportResult finish()
+    {
+        line(m_pending);
+        m_pending.clear();
+        if (m_lines == 0)
+            return importError(1, QStringLiteral("CSV file is empty"));
+        if (!m_headerOk)
+            return importError(2, QStringLiteral("Invalid CSV format: expected 4 columns"));
+        RowCheck check = m_rows.take();
+        if (!check.messages.isEmpty()) {
+            QString description = QStringLiteral("Validation errors:\n") + check.messages.join(QLatin1Char('\n'));
+            if (check.messagesLeftOut > 0)
+                description += QStringLiteral("\n…and %1 more rows with errors").arg(check.messagesLeftOut);
+            return importError(3, description);
+        }
+        return CsvImportSuccess{std::move(check.links), std::move(check.categories)};
+    }
+
+private:
+    void line(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        ++m_lines;
+        if (m_lines == 1)
+            m_headerOk = parseLine(text).size() == 4;
+        else if (m_headerOk)
+            m_rows.addRow(text, m_lines);
+    }
+
+    RowChecker m_rows;
+    QString m_pending;
+    qsizetype m_lines = 0;
+    bool m_headerOk = false;
+};
 
 CsvImportResult CsvImport::importText(const QString &text, const QList<CategoryItem> &categories)
 {
-    const QStringList lines = splitLines(text);
-    if (lines.isEmpty())
-        return importError(1, QStringLiteral("CSV file is empty"));
-    if (parseLine(lines.first()).size() != 4)
-        return importError(2, QStringLiteral("Invalid CSV format: expected 4 columns"));
-
-    RowCheck check = checkRows(lines, categories);
-    if (!check.messages.isEmpty())
-        return importError(3, QStringLiteral("Validation errors:\n") + check.messages.join(QLatin1Char('\n')));
-    return CsvImportSuccess{std::move(check.links), std::move(check.categories)};
+    LineFeed feed(categories);
+    feed.add(text);
+    return feed.finish();
 }
 
 CsvImportResult CsvImport::importFile(const QString &path, const QList<CategoryItem> &categories)
 {
-    std::variant<QString, CsvImportError> text = readText(path);
-    if (auto *error = std::get_if<CsvImportError>(&text))
-        return std::move(*error);
-    return importText(std::get<QString>(text), categories);
+    // The file is read, decoded and checked a piece at a time: only the links it gives are kept,
+    // never the whole file, nor the whole file as text.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return CsvImportError{QString::fromLatin1(readErrorDomain), cannotOpen,
+                              QStringLiteral("The file “%1” couldn’t be opened: %2").arg(path, file.errorString())};
+    }
+    constexpr qint64 pieceSize = 1 << 20;
+    LineFeed feed(categories);
+    // Each piece is decoded up to its last whole character; the bytes of a character cut in two
+    // wait for the next piece. A byte-order mark is dropped at the start of the file only.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QByteArray bytes;
+    bool first = true;
+    for (;;) {
+        const qsizetype carried = bytes.size();
+        bytes.resize(carried + pieceSize);
+        const qint64 read = file.read(bytes.data() + carried, pieceSize);
+        if (read < 0) {
+            return CsvImportError{QString::fromLatin1(readErrorDomain), cannotOpen,
+                                  QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, file.errorString())};
+        }
+        bytes.resize(carried + read);
+        const bool atEnd = read == 0;
+        const qsizetype whole = atEnd ? bytes.size() : wholeCharacters(bytes);
+        QString text = utf8(QByteArrayView(bytes).first(whole));
+        if (utf8.hasError()) {
+            return CsvImportError{QString::fromLatin1(readErrorDomain), notUtf8,
+                                  QStringLiteral("The file “%1” couldn’t be read because it is not valid UTF-8 text.")
+                                      .arg(path)};
+        }
+        QStringView piece(text);
+        if (first && !piece.isEmpty()) {
+            if (piece.front() == QChar(0xFEFF))
+                piece = piece.sliced(1);
+            first = false;
+        }
+        feed.add(piece);
+        bytes.remove(0, whole);
+        if (atEnd)
+            break;
+    }
+    return feed.finish();
 }

@@ -5,9 +5,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <variant>
@@ -50,6 +52,7 @@ public:
     // quote state and is dropped; a comma outside quotes ends a field; each field is trimmed of
     // white space and line breaks; the last field is always appended.
     static QStringList parseLine(const QString &line);
+    static QStringList parseLine(QStringView line);
 
     // The creation date "dd/MM/yyyy" read in the user's time zone: the whole field, digits not
     // counted ("1/2/2024"), years 1 to 9999, impossible dates refused, the moment being the start
@@ -68,11 +71,44 @@ public:
         QList<LinkItem> links;
         QList<CategoryItem> categories;
         QStringList messages;
+        // Messages past what an error toast could ever show, only counted (the import's own check).
+        qsizetype messagesLeftOut = 0;
     };
     static RowCheck checkRows(const QStringList &lines, const QList<CategoryItem> &categories);
 
+    // The messages an import's error names one by one; the rest are counted.
+    static constexpr qsizetype shownMessages = 200;
+
     // The import of a file's text: split, header checked, every row checked; all rows or none.
+    // Past shownMessages refused rows the error names no more rows, it counts them.
     static CsvImportResult importText(const QString &text, const QList<CategoryItem> &categories);
-    // readText, then importText.
+    // What readText and then importText give, read and checked a piece at a time: the import
+    // holds the links it accepts, never the whole file.
     static CsvImportResult importFile(const QString &path, const QList<CategoryItem> &categories);
+
+private:
+    // Checks rows one at a time. keepAll: every row's outcome is kept (checkRows); otherwise,
+    // as an import needs, no links after the first refused row and at most shownMessages
+    // messages.
+    class RowChecker
+    {
+    public:
+        RowChecker(const QList<CategoryItem> &categories, bool keepAll);
+        // A row, line number number of the file.
+        void addRow(QStringView line, qsizetype number);
+        RowCheck take();
+
+    private:
+        void refuse(QString message);
+
+        bool m_keepAll;
+        QDate m_today;
+        RowCheck m_check;
+        // The first category of each label: a row joins the earliest category that bears it.
+        QHash<QString, qsizetype> m_categoryByLabel;
+        // Local-time conversions cost system calls (the C library looks at the zone file each
+        // time) and files repeat their days: each day is converted once.
+        QHash<QDate, std::optional<QDateTime>> m_dayStarts;
+    };
+    class LineFeed;
 };

@@ -2,13 +2,47 @@
 
 #include <QtGlobal>
 
+#include <SQLiteCpp/Exception.h>
+
 #include <sqlite3.h>
 
 DatabaseQueue::DatabaseQueue(const QString &path)
-    : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+    // One access at a time holds the connection (Access below), so SQLite's own mutex, taken
+    // on every call, would only cost time.
+    : m_db(std::make_unique<SQLite::Database>(path.toStdString(),
+                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX))
 {
     m_db->exec("PRAGMA foreign_keys = ON");
     m_db->setBusyTimeout(5000);
+}
+
+quint32 DatabaseQueue::dataVersion(SQLite::Database &db)
+{
+    unsigned int version = 0;
+    const int code = sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    Q_ASSERT(code == SQLITE_OK);
+    Q_UNUSED(code);
+    return version;
+}
+
+bool DatabaseQueue::isBusy(const std::exception &error)
+{
+    const auto *sqliteError = dynamic_cast<const SQLite::Exception *>(&error);
+    return sqliteError && (sqliteError->getErrorCode() & 0xff) == SQLITE_BUSY;
+}
+
+quint32 DatabaseQueue::currentDataVersion()
+{
+    return unmanaged([](SQLite::Database &db) {
+        // Any statement that reads makes the connection notice what others committed.
+        db.exec("PRAGMA data_version");
+        return dataVersion(db);
+    });
+}
+
+quint32 DatabaseQueue::seenDataVersion()
+{
+    return unmanaged([](SQLite::Database &db) { return dataVersion(db); });
 }
 
 namespace {

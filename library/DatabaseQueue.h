@@ -25,6 +25,18 @@ public:
     // Opens (creating when missing) the file; foreign keys are on. Throws SQLite::Exception.
     explicit DatabaseQueue(const QString &path);
 
+    // A number that changes whenever the file changes, by a write on this queue or by another
+    // connection. Inside a step it is what the access has seen: a read once it has read, a
+    // write from its start on. A change nobody has looked at yet shows only once an access has
+    // read the file again.
+    static quint32 dataVersion(SQLite::Database &db);
+    // The same as an access of its own, after looking at the file: equal to what an earlier
+    // access saw exactly when nothing was written since.
+    quint32 currentDataVersion();
+    // What the last access saw, without looking at the file: right after a write, everything
+    // before it and the write itself.
+    quint32 seenDataVersion();
+
     // Deferred transaction with the connection query-only for its duration.
     template<typename Step>
     auto read(Step &&step)
@@ -56,6 +68,10 @@ public:
         }
         return true;
     }
+
+    // Whether error is the store refusing a write because another connection holds the file's
+    // write lock (after waiting for it as long as the connection waits).
+    static bool isBusy(const std::exception &error);
 
     // Runs without a transaction of its own; for the migrator, which manages its own.
     template<typename Step>

@@ -18,7 +18,9 @@ class CsvFilePicker;
 class LinkOpener;
 
 // The shared list of saved links and the operations that change them in the store.
-// Failures are printed, never thrown; every successful change re-reads the whole list.
+// Failures are printed, never thrown. The list is what a read of every link gives: a read when
+// the store has not changed since the last one is skipped, and after a change made here only
+// the changed link is read, unless the store was changed by someone else meanwhile.
 class LinkViewModel : public QObject
 {
     Q_OBJECT
@@ -51,10 +53,21 @@ public:
     void updateLinkCategory(QUuid linkId, QUuid categoryId);
     void removeLink(QUuid linkId);
 
+    // What a write did to the links: inserted one (the last row inserted), or changed or
+    // removed the one with this id.
+    struct LinkChange
+    {
+        enum Kind { inserted, updated, removed };
+        Kind kind;
+        QUuid id;
+    };
+
     // Runs step in one write on dbQueue(). A failure is printed as failurePrefix directly
-    // followed by the error's description; a success re-reads the links. True when the step was
-    // committed (the list has then been re-read).
-    bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step);
+    // followed by the error's description; a success brings the links up to date, reading only
+    // the link that change names when the step did nothing else (none: re-reads them all). True
+    // when the step was committed (the list is then up to date).
+    bool writeAndFetch(const char *failurePrefix, const std::function<void(SQLite::Database &)> &step,
+                       const std::optional<LinkChange> &change = std::nullopt);
 
     // Statement steps, run inside a write on dbQueue(); they throw the database's error.
     static void insertLink(SQLite::Database &db, const std::optional<CategoryItem> &category, const QString &label,
@@ -87,8 +100,21 @@ signals:
     void selectedURLChanged();
 
 private:
+    struct Read;
+    // The rows a joined statement gives, as fetchLinks turns them into links.
+    static Read readJoined(SQLite::Database &db, SQLite::Statement &row);
+    // Inside the change's write: the changed link as a read of every link would now list it, or
+    // none when that cannot be told without reading them all.
+    struct ChangedLink;
+    static std::optional<ChangedLink> readChange(SQLite::Database &db, const LinkChange &change);
+    bool applyChange(const ChangedLink &changed);
+
     DatabaseQueue *m_dbQueue;
     QList<LinkItem> m_links;
+    // The store's data version that m_links shows; none before the first read.
+    std::optional<quint32> m_linksVersion;
+    // Whether every listed id is stored in its 16-byte form, the only form statements find.
+    bool m_idsFindable = true;
     QString m_selectedLabel;
     QString m_selectedURL;
     LinkOpener *const m_opener;

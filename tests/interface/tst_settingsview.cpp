@@ -200,7 +200,7 @@ private slots:
     }
 
     // New categories are added once each and the last one selected; every link is stored in its
-    // category, each in a write of its own, logged as a typed link is; the list is re-read once.
+    // category, logged as a typed link is, the links committed together; the list is re-read once.
     void importStoresWhatTheFileHolds()
     {
         QFETCH(QStringList, rows);
@@ -223,7 +223,7 @@ private slots:
             stored << link.category->label;
         }
         QCOMPARE(stored, linkCategories);
-        QCOMPARE(fixture.commits, int(newCategories.size() + rows.size()));
+        QCOMPARE(fixture.commits, int(newCategories.size()) + (rows.isEmpty() ? 0 : 1));
         QCOMPARE(fixture.events.names(), categoryEvents(int(newCategories.size())) + linkEvents(int(rows.size())));
         QCOMPARE(reread.count(), rows.isEmpty() ? 0 : 1);
         QCOMPARE(fixture.output.lines, QStringList());
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(stored, (QStringList{"A/Reading", "C/Reading"}));
         QCOMPARE(fixture.output.lines, QStringList{QStringLiteral("Error adding link item: ") + refusal});
         QCOMPARE(fixture.toast(ToastType::error), QStringLiteral("Could not import 1 of 3 links"));
-        QCOMPARE(fixture.commits, 3);
+        QCOMPARE(fixture.commits, 2);
         QCOMPARE(fixture.events.names(), categoryEvents(1) + linkEvents(1)
                                              + QStringList{QStringLiteral("add_link_button_tapped")} + linkEvents(1));
     }
@@ -408,6 +408,96 @@ private slots:
         QCOMPARE(fixture.toast(ToastType::error), toast);
     }
 
+    // A large file is committed a few thousand links at a time; each link still has its own
+    // outcome: a refused one is printed and skipped alone, wherever it falls in a batch, and the
+    // others are stored in the file's order with their usage events.
+    void largeImportCommitsInBatches_data()
+    {
+        QTest::addColumn<QList<int>>("refusedRows");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("linkCommits");
+        QTest::newRow("none refused") << QList<int>{} << 4500 << 3;
+        QTest::newRow("first and last of a batch") << QList<int>{0, 1999, 2000} << 4500 << 3;
+        QTest::newRow("the last row") << QList<int>{3999} << 4000 << 2;
+    }
+
+    void largeImportCommitsInBatches()
+    {
+        QFETCH(QList<int>, refusedRows);
+        QFETCH(int, rowCount);
+        QFETCH(int, linkCommits);
+        Fixture fixture;
+        fixture.refuseInsert("linkItem", "Refused");
+        QStringList rows;
+        QStringList expectedLabels;
+        QStringList expectedEvents;
+        for (int i = 0; i < rowCount; ++i) {
+            const bool refused = refusedRows.contains(i);
+            const QString label = refused ? QStringLiteral("Refused") : QStringLiteral("Link %1").arg(i);
+            rows << row(label, QStringLiteral("https://example.com/%1").arg(i), QStringLiteral("Home"));
+            if (!refused)
+                expectedLabels << label;
+            expectedEvents << (refused ? QStringList{QStringLiteral("add_link_button_tapped")} : linkEvents(1));
+        }
+
+        QVERIFY(fixture.importFile(csv(rows)));
+
+        QStringList stored;
+        for (const LinkItem &link : fixture.links.links())
+            stored << link.label;
+        QCOMPARE(stored, expectedLabels);
+        QCOMPARE(fixture.commits, linkCommits);
+        QCOMPARE(fixture.events.names(), expectedEvents);
+        QCOMPARE(fixture.output.lines,
+                 QStringList(refusedRows.size(), QStringLiteral("Error adding link item: ") + refusal));
+        if (refusedRows.isEmpty())
+            QCOMPARE(fixture.toast(ToastType::success), QLatin1String(LinkImport::successMessage));
+        else
+            QCOMPARE(fixture.toast(ToastType::error),
+                     QStringLiteral("Could not import %1 of %2 links").arg(refusedRows.size()).arg(rowCount));
+    }
+
+    // Another program holds the store's write lock: the first write it refuses ends the import,
+    // which stores nothing more, prints that one refusal and says how many links were not
+    // imported, instead of waiting for the lock once per row.
+    void busyStoreEndsTheImport_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("known categories") << QStringList{"Home", "Work"} << "Error adding link item: "
+                                          << "Could not import 20 of 20 links";
+        QTest::newRow("new categories") << QStringList{"Reading", "Films", "Home"} << "Error adding category: "
+                                        << "Could not import 20 of 20 links and 2 new categories";
+    }
+
+    void busyStoreEndsTheImport()
+    {
+        QFETCH(QStringList, categories);
+        QFETCH(QString, printed);
+        QFETCH(QString, toast);
+        Fixture fixture;
+        const QStringList before = fixture.categoryLabels();
+        fixture.store.queue()->unmanaged([](SQLite::Database &db) { db.setBusyTimeout(20); });
+        const std::unique_ptr<SQLite::Database> other = fixture.store.otherConnection();
+        other->exec("BEGIN IMMEDIATE");
+        QStringList rows;
+        for (int i = 0; i < 20; ++i)
+            rows << row(QStringLiteral("Link %1").arg(i), QStringLiteral("https://example.com/%1").arg(i),
+                        categories[i % categories.size()]);
+
+        QVERIFY(fixture.importFile(csv(rows)));
+        other->exec("ROLLBACK");
+
+        QCOMPARE(fixture.output.lines.size(), 1);
+        QVERIFY2(fixture.output.lines.first().startsWith(printed), qPrintable(fixture.output.lines.first()));
+        QCOMPARE(fixture.toast(ToastType::error), toast);
+        QCOMPARE(fixture.commits, 0);
+        QCOMPARE(fixture.categoryLabels(), before);
+        fixture.links.fetchLinks();
+        QCOMPARE(fixture.links.links().size(), 0);
+    }
+
     void failureMessages_data()
     {
         QTest::addColumn<int>("links");
@@ -416,7 +506,10 @@ private slots:
         QTest::addColumn<int>("underDefault");
         QTest::addColumn<QString>("message");
         QTest::newRow("the only link") << 1 << 1 << 0 << 0 << "Could not import 1 of 1 link";
-        QTest::newRow("links and a category") << 10 << 4 << 1 << 2 << "Could not import 4 of 10 links";
+        QTest::newRow("links and a category")
+            << 10 << 4 << 1 << 2 << "Could not import 4 of 10 links and 1 new category";
+        QTest::newRow("links and categories")
+            << 10 << 10 << 3 << 2 << "Could not import 10 of 10 links and 3 new categories";
         QTest::newRow("one category, one link")
             << 3 << 0 << 1 << 1 << "Could not add 1 new category: 1 link was filed under Default";
         QTest::newRow("categories")
@@ -450,7 +543,7 @@ private slots:
                  qPrintable(fixture.output.lines.first()));
         QCOMPARE(reread.count(), 0);
         QCOMPARE(fixture.links.links().size(), 0);
-        QCOMPARE(fixture.commits, 2);
+        QCOMPARE(fixture.commits, 1);
         QCOMPARE(fixture.toast(ToastType::success), QLatin1String(LinkImport::successMessage));
         fixture.store.queue()->unmanaged(
             [](SQLite::Database &db) { sqlite3_set_authorizer(db.getHandle(), nullptr, nullptr); });

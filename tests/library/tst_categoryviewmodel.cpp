@@ -410,7 +410,7 @@ private slots:
                 model.addCategory(category.label, category.id);
         });
         qsizetype failed = -1;
-        const Outcome batch = outcome([&](CategoryViewModel &model) { failed = model.addCategories(added); });
+        const Outcome batch = outcome([&](CategoryViewModel &model) { failed = model.addCategories(added).failed; });
 
         QCOMPARE(failed, takenCount);
         QCOMPARE(batch.stored, single.stored);

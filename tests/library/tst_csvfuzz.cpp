@@ -130,7 +130,13 @@ private:
         } else {
             const auto &error = std::get<CsvImportError>(result);
             QCOMPARE(error.code, 3);
-            QCOMPARE(error.description, QStringLiteral("Validation errors:\n") + check.messages.join('\n'));
+            // The error names the first rows refused and counts the others.
+            QString description = QStringLiteral("Validation errors:\n")
+                + check.messages.mid(0, CsvImport::shownMessages).join('\n');
+            if (check.messages.size() > CsvImport::shownMessages)
+                description += QStringLiteral("\n…and %1 more rows with errors")
+                                   .arg(check.messages.size() - CsvImport::shownMessages);
+            QCOMPARE(error.description, description);
         }
     }
 

@@ -400,6 +400,74 @@ private slots:
         QCOMPARE(errorOf(CsvImport::importFile(bomOnly, {}))->code, 1);
     }
 
+    // An error names at most the first 200 rows refused, in the usual form, and counts the rest.
+    void manyRefusedRowsAreCounted_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("one") << 1 << "Line 2: Label cannot be empty";
+        QTest::newRow("as many as are named") << 200 << "Line 400: Label cannot be empty";
+        QTest::newRow("one more") << 201 << "…and 1 more rows with errors";
+        QTest::newRow("many more") << 5000 << "…and 4800 more rows with errors";
+    }
+
+    void manyRefusedRowsAreCounted()
+    {
+        QFETCH(int, refused);
+        QFETCH(QString, lastLine);
+        QString text = QStringLiteral("Label,URL,Category,CreatedAt\n");
+        for (int i = 0; i < refused; ++i)
+            text += QStringLiteral(",example.com,A,1/2/2024\nGood,example.com,A,1/2/2024\n");
+        const CsvImportResult result = CsvImport::importText(text, {});
+        QVERIFY(errorOf(result));
+        QCOMPARE(errorOf(result)->code, 3);
+        const QStringList lines = errorOf(result)->description.split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Validation errors:"));
+        QCOMPARE(lines.size(), 1 + std::min(refused, 200) + (refused > 200 ? 1 : 0));
+        QCOMPARE(lines.last(), lastLine);
+        // Refused rows are every other line: the named ones are the first.
+        for (int i = 1; i <= std::min(refused, 200); ++i)
+            QCOMPARE(lines[i], QStringLiteral("Line %1: Label cannot be empty").arg(2 * i));
+    }
+
+    // A file read a piece at a time gives what its whole text gives, wherever a piece ends: in
+    // a character of two, three or four bytes, or between the two characters of CR LF.
+    void largeFileGivesWhatItsTextGives_data()
+    {
+        QTest::addColumn<int>("shift");
+        for (int shift = 0; shift < 6; ++shift)
+            QTest::addRow("shifted by %d", shift) << shift;
+    }
+
+    void largeFileGivesWhatItsTextGives()
+    {
+        QFETCH(int, shift);
+        QByteArray bytes = "\xEF\xBB\xBFLabel,URL,Category,CreatedAt\r\n";
+        bytes += QByteArray(shift, ' ') + "Pad,example.com,A,1/2/2024\r\n";
+        int row = 0;
+        while (bytes.size() < 3 * (1 << 20) + 100) {
+            bytes += QStringLiteral("Caf\u00E9 \u20AC \U0001F600 %1,example.com/%1,Cat\u00E9gorie %2,1/2/2024\r\n")
+                         .arg(row)
+                         .arg(row % 7)
+                         .toUtf8();
+            ++row;
+        }
+        const QString path = writeFile(m_dir, QStringLiteral("large.csv"), bytes);
+        const CsvImportResult fromFile = CsvImport::importFile(path, {});
+        const CsvImportResult fromText = CsvImport::importText(QString::fromUtf8(bytes.sliced(3)), {});
+        QVERIFY(successOf(fromFile) && successOf(fromText));
+        const QList<LinkItem> &read = successOf(fromFile)->links;
+        const QList<LinkItem> &expected = successOf(fromText)->links;
+        QCOMPARE(read.size(), qsizetype(row + 1));
+        QCOMPARE(read.size(), expected.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].label, expected[i].label);
+            QCOMPARE(read[i].url, expected[i].url);
+            QCOMPARE(read[i].category->label, expected[i].category->label);
+        }
+        QCOMPARE(successOf(fromFile)->categories.size(), 8);
+    }
+
     void readErrors_data()
     {
         QTest::addColumn<QByteArray>("bytes"); // empty: no file at all

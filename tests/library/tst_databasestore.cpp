@@ -503,13 +503,15 @@ private slots:
 
         const QString path = store.service->databasePath();
         const QByteArray before = fileBytes(path);
-        QSignalSpy changed(&links, &LinkViewModel::linksChanged);
-        links.fetchLinks();
+        // A model that has not read the store yet.
+        LinkViewModel reader(store.queue());
+        QSignalSpy changed(&reader, &LinkViewModel::linksChanged);
+        reader.fetchLinks();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(out.lines, QStringList{"Links left out because they could not be read: 1"});
-        QCOMPARE(links.links().size(), 2);
-        QCOMPARE(links.links().at(0).label, QStringLiteral("First"));
-        QCOMPARE(links.links().at(1).label, QStringLiteral("Last"));
+        QCOMPARE(reader.links().size(), 2);
+        QCOMPARE(reader.links().at(0).label, QStringLiteral("First"));
+        QCOMPARE(reader.links().at(1).label, QStringLiteral("Last"));
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(scalar(store.queue(), "SELECT count(*) FROM linkItem"), 3);
     }

@@ -44,6 +44,30 @@ QList<QUuid> ids(const QList<LinkItem> &links)
     return result;
 }
 
+// The links as a model that reads the store afresh lists them.
+QList<LinkItem> freshRead(DatabaseQueue *queue)
+{
+    LinkViewModel reader(queue);
+    reader.fetchLinks();
+    return reader.links();
+}
+
+// Every field, the joined category included, in the same order.
+void compareLinks(const QList<LinkItem> &actual, const QList<LinkItem> &expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        const LinkItem &a = actual.at(i);
+        const LinkItem &e = expected.at(i);
+        QCOMPARE(a.id, e.id);
+        QCOMPARE(a.label, e.label);
+        QCOMPARE(a.url, e.url);
+        QCOMPARE(a.categoryId, e.categoryId);
+        QCOMPARE(a.createdAt, e.createdAt);
+        QCOMPARE(a.category, e.category);
+    }
+}
+
 const QStringList bothEvents{QStringLiteral("add_link_button_tapped"), QStringLiteral("link_created")};
 
 // A store, its link model, and what the model prints and logs.
@@ -227,6 +251,8 @@ private slots:
         const QList<QUuid> shown = ids(f.links.links());
         // The long label is now beyond what the connection hands out; short values still go in.
         f.queue()->unmanaged([](SQLite::Database &db) { sqlite3_limit(db.getHandle(), SQLITE_LIMIT_LENGTH, 500); });
+        // Another program's write: the add cannot read only its own link, it reads them all.
+        f.store.otherConnection()->exec("UPDATE linkItem SET url = 'v'");
         f.changed.clear();
         // Stored, though the re-read after it fails.
         QVERIFY(f.links.addLink(QStringLiteral("Second"), QStringLiteral("u"), std::nullopt));
@@ -324,6 +350,121 @@ private slots:
         NotificationCenter::defaultCenter().post(QStringLiteral("SomethingElse"));
         QCOMPARE(f.changed.size(), 2);
         QCOMPARE(f.out.lines, QStringList());
+    }
+
+    // A screen shown again asks for the links; a store that nothing wrote since is not read,
+    // and any write, by this connection or another program, is.
+    void unchangedStoreIsNotReadAgain_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("byAnotherProgram");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("nothing written") << QString() << false << false;
+        QTest::newRow("a read by another program") << QStringLiteral("SELECT count(*) FROM linkItem") << true << false;
+        QTest::newRow("a label changed by another program") << QStringLiteral("UPDATE linkItem SET label = 'Other'")
+                                                            << true << true;
+        QTest::newRow("a link deleted by another program") << QStringLiteral("DELETE FROM linkItem") << true << true;
+        QTest::newRow("a category renamed on this connection")
+            << QStringLiteral("UPDATE categoryItem SET label = 'Renamed'") << false << true;
+        QTest::newRow("a write that changed no row") << QStringLiteral("UPDATE linkItem SET label = 'x' WHERE 0")
+                                                     << false << true;
+    }
+
+    void unchangedStoreIsNotReadAgain()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, byAnotherProgram);
+        QFETCH(bool, changes);
+        Fixture f;
+        QVERIFY(f.links.addLink(QStringLiteral("First"), QStringLiteral("https://example.com/1"), std::nullopt));
+        QVERIFY(f.links.addLink(QStringLiteral("Second"), QStringLiteral("https://example.com/2"), std::nullopt));
+        f.links.fetchLinks();
+        if (!sql.isEmpty()) {
+            if (byAnotherProgram)
+                f.store.otherConnection()->exec(sql.toStdString());
+            else
+                f.queue()->write([&](SQLite::Database &db) { db.exec(sql.toStdString()); });
+        }
+        f.changed.clear();
+        f.links.fetchLinks();
+        QCOMPARE(f.changed.size(), changes ? 1 : 0);
+        compareLinks(f.links.links(), freshRead(f.queue()));
+    }
+
+    // After one add, move, relabel, re-address or removal the list is what a read of every link
+    // gives (order, joined categories), also when another program wrote meanwhile, when a
+    // "Default" had to be made and when a link's id is stored in text form.
+    void oneChangeGivesWhatAFullReadGives_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("otherProgramWrites");
+        const QStringList operations{"add", "add without category", "move", "relabel", "readdress", "remove",
+                                     "remove missing", "move missing", "relabel missing"};
+        const QStringList meanwhile{
+            QString(),
+            QStringLiteral("INSERT INTO linkItem (id, label, url, categoryId, createdAt) "
+                           "SELECT randomblob(16), 'Theirs', 'https://theirs.example', categoryId, createdAt "
+                           "FROM linkItem LIMIT 1"),
+            QStringLiteral("UPDATE categoryItem SET color = '#FF3B30'"),
+            QStringLiteral("DELETE FROM categoryItem WHERE label = 'Default'"),
+            QStringLiteral("UPDATE linkItem SET id = upper(substr(hex(id), 1, 8) || '-' || substr(hex(id), 9, 4) "
+                           "|| '-' || substr(hex(id), 13, 4) || '-' || substr(hex(id), 17, 4) || '-' "
+                           "|| substr(hex(id), 21)) WHERE label = 'Third'"),
+        };
+        const QStringList names{"alone", "after another program added", "after another program recoloured",
+                                "after another program deleted Default", "with a text id"};
+        for (const QString &operation : operations) {
+            for (qsizetype m = 0; m < meanwhile.size(); ++m)
+                QTest::addRow("%s, %s", qPrintable(operation), qPrintable(names[m])) << operation << meanwhile[m];
+        }
+    }
+
+    void oneChangeGivesWhatAFullReadGives()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, otherProgramWrites);
+        Fixture f;
+        const CategoryItem work = category(QStringLiteral("Work"), QStringLiteral("#34C759"));
+        const CategoryItem home = category(QStringLiteral("Home"), QStringLiteral("#5856D6"));
+        insert(f.queue(), {work, home});
+        QVERIFY(f.links.addLink(QStringLiteral("First"), QStringLiteral("https://example.com/1"), work));
+        QVERIFY(f.links.addLink(QStringLiteral("Second"), QStringLiteral("https://example.com/2"), std::nullopt));
+        QVERIFY(f.links.addLink(QStringLiteral("Third"), QStringLiteral("https://example.com/3"), home));
+        QVERIFY(f.links.addLink(QStringLiteral("Fourth"), QStringLiteral("https://example.com/4"), work));
+        const QUuid second = f.links.links().at(1).id;
+        if (!otherProgramWrites.isEmpty())
+            f.store.otherConnection()->exec(otherProgramWrites.toStdString());
+        f.changed.clear();
+
+        const QUuid missing = QUuid::createUuid();
+        const auto relabel = [](const QUuid &id) {
+            return [id](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, QStringLiteral("Renamed"), id); };
+        };
+        if (operation == "add") {
+            QVERIFY(f.links.addLink(QStringLiteral("New"), QStringLiteral("https://example.com/new"), home));
+        } else if (operation == "add without category") {
+            QVERIFY(f.links.addLink(QStringLiteral("New"), QStringLiteral("https://example.com/new"), std::nullopt));
+        } else if (operation == "move") {
+            f.links.updateLinkCategory(second, home.id);
+        } else if (operation == "move missing") {
+            f.links.updateLinkCategory(missing, home.id);
+        } else if (operation == "relabel" || operation == "relabel missing") {
+            const QUuid id = operation == "relabel" ? second : missing;
+            QVERIFY(f.links.writeAndFetch("Failed to update label: ", relabel(id),
+                                          LinkViewModel::LinkChange{LinkViewModel::LinkChange::updated, id}));
+        } else if (operation == "readdress") {
+            QVERIFY(f.links.writeAndFetch(
+                "Failed to update url: ",
+                [&](SQLite::Database &db) { LinkViewModel::updateLinkURL(db, QStringLiteral("https://moved"), second); },
+                LinkViewModel::LinkChange{LinkViewModel::LinkChange::updated, second}));
+        } else if (operation == "remove") {
+            f.links.removeLink(second);
+        } else {
+            f.links.removeLink(missing);
+        }
+        QCOMPARE(f.out.lines, QStringList());
+        QCOMPARE(f.changed.size(), 1);
+        compareLinks(f.links.links(), freshRead(f.queue()));
     }
 
     void releasedModelHearsNoMore()

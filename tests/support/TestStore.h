@@ -19,6 +19,8 @@ public:
     DatabaseQueue *queue() const { return service->dbQueue(); }
     QString folder() const { return dir.path(); }
     QSettings *settings() const { return m_settings.get(); }
+    // A connection of its own to the store's file, as another program would open it.
+    std::unique_ptr<SQLite::Database> otherConnection() const;
 
     QTemporaryDir dir;
     std::unique_ptr<DatabaseService> service;
