@@ -1,5 +1,6 @@
 // The link store's read path against a bare sqlite3 loop over the same joined query, and one
-// addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories.
+// addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories, alone
+// and followed by the turn of the event loop that copies the write-ahead log into db.sqlite.
 //
 // The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
 // QDateTime, an optional CategoryItem in a QList<LinkItem>) and, like fetchLinks, decodes each
@@ -13,6 +14,7 @@
 #include "library/StoredValue.h"
 #include "platform/Console.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <benchmark/benchmark.h>
@@ -153,10 +155,35 @@ void BM_addLink(benchmark::State &state)
     state.counters["links"] = double(model.links().size());
 }
 
+// BM_addLink with the checkpoint that follows each burst of writes once the event loop turns; the
+// removal's own checkpoint runs outside the timing. Against BM_addLink, which never lets the loop
+// turn, so that only SQLite's checkpoint of a long log runs there.
+void BM_addLinkAndCheckpoint(benchmark::State &state)
+{
+    Library &library = Library::instance();
+    LinkViewModel model(library.queue());
+    const CategoryItem category = [&] {
+        model.fetchLinks();
+        return *model.links().first().category;
+    }();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
+            state.SkipWithError("addLink failed");
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        model.removeLink(model.links().last().id);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(model.links().size());
+}
+
 // Repetitions: the ratio is taken between medians, which a busy machine disturbs less.
 BENCHMARK(BM_bareSqliteLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_fetchLinks)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_addLink)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_addLinkAndCheckpoint)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The console report, plus the time per iteration of each repetition for the closing summary.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -190,6 +217,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The checkpoint after a burst of writes is queued on the event loop.
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -199,6 +228,7 @@ int main(int argc, char **argv)
     const double bare = reporter.median("BM_bareSqliteLoop");
     const double fetch = reporter.median("BM_fetchLinks");
     const double add = reporter.median("BM_addLink");
+    const double addAndCheckpoint = reporter.median("BM_addLinkAndCheckpoint");
     std::printf("\nMedians over %d links in %d categories:\n", linkCount, categoryCount);
     if (fetch > 0)
         std::printf("  fetchLinks             %8.1f ms\n", fetch * 1e3);
@@ -208,5 +238,7 @@ int main(int argc, char **argv)
         std::printf("  fetchLinks / bare loop %8.2f (goal: at most 2)\n", fetch / bare);
     if (add > 0)
         std::printf("  addLink (write + re-read) %5.1f ms\n", add * 1e3);
+    if (addAndCheckpoint > 0)
+        std::printf("  addLink + idle checkpoint %5.1f ms\n", addAndCheckpoint * 1e3);
     return 0;
 }
