@@ -136,14 +136,18 @@ void BM_fetchLinks(benchmark::State &state)
     state.counters["links"] = double(model.links().size());
 }
 
+// The category of the first link, for the links that the add benchmarks store.
+CategoryItem firstCategory(LinkViewModel &model)
+{
+    model.fetchLinks();
+    return *model.links().first().category;
+}
+
 void BM_addLink(benchmark::State &state)
 {
     Library &library = Library::instance();
     LinkViewModel model(library.queue());
-    const CategoryItem category = [&] {
-        model.fetchLinks();
-        return *model.links().first().category;
-    }();
+    const CategoryItem category = firstCategory(model);
     for (auto _ : state) {
         if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
             state.SkipWithError("addLink failed");
@@ -162,10 +166,7 @@ void BM_addLinkAndCheckpoint(benchmark::State &state)
 {
     Library &library = Library::instance();
     LinkViewModel model(library.queue());
-    const CategoryItem category = [&] {
-        model.fetchLinks();
-        return *model.links().first().category;
-    }();
+    const CategoryItem category = firstCategory(model);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
