@@ -1,6 +1,7 @@
 // The link store's read path against a bare sqlite3 loop over the same joined query, and one
 // addLink (a write plus the full re-read) on a library of 100,000 links in 10 categories, alone
-// and followed by the turn of the event loop that copies the write-ahead log into db.sqlite.
+// and followed by the turn of the event loop, with and without the checkpoint that copies the
+// write-ahead log into db.sqlite there.
 //
 // The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
 // QDateTime, an optional CategoryItem in a QList<LinkItem>) and, like fetchLinks, decodes each
@@ -10,6 +11,7 @@
 #include "SampleLibrary.h"
 #include "TestStore.h"
 #include "library/DatabaseService.h"
+#include "library/IdleCheckpoint.h"
 #include "library/LinkViewModel.h"
 #include "library/StoredValue.h"
 #include "platform/Console.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,12 +162,17 @@ void BM_addLink(benchmark::State &state)
     state.counters["links"] = double(model.links().size());
 }
 
-// BM_addLink with the checkpoint that follows each burst of writes once the event loop turns; the
-// removal's own checkpoint runs outside the timing. Against BM_addLink, which never lets the loop
-// turn, so that only SQLite's checkpoint of a long log runs there.
-void BM_addLinkAndCheckpoint(benchmark::State &state)
+// One addLink and the turn of the event loop after it, with the checkpoint that the turn runs
+// (1) and without it (0, SQLite's own checkpoint of a long log alone, as the store had before):
+// the same work but for the checkpoint. The removal and its own turn run outside the timing.
+void BM_addLinkThenIdle(benchmark::State &state)
 {
     Library &library = Library::instance();
+    library.queue()->unmanaged(
+        [](SQLite::Database &db) { sqlite3_wal_autocheckpoint(db.getHandle(), IdleCheckpoint::longLogPages); });
+    std::optional<IdleCheckpoint> checkpoint;
+    if (state.range(0))
+        checkpoint.emplace(*library.queue());
     LinkViewModel model(library.queue());
     const CategoryItem category = firstCategory(model);
     QCoreApplication::processEvents();
@@ -184,7 +192,7 @@ void BM_addLinkAndCheckpoint(benchmark::State &state)
 BENCHMARK(BM_bareSqliteLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_fetchLinks)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_addLink)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-BENCHMARK(BM_addLinkAndCheckpoint)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_addLinkThenIdle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The console report, plus the time per iteration of each repetition for the closing summary.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -194,7 +202,8 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+                times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.real_accumulated_time / double(run.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -229,7 +238,8 @@ int main(int argc, char **argv)
     const double bare = reporter.median("BM_bareSqliteLoop");
     const double fetch = reporter.median("BM_fetchLinks");
     const double add = reporter.median("BM_addLink");
-    const double addAndCheckpoint = reporter.median("BM_addLinkAndCheckpoint");
+    const double addThenIdle = reporter.median("BM_addLinkThenIdle/0");
+    const double addThenCheckpoint = reporter.median("BM_addLinkThenIdle/1");
     std::printf("\nMedians over %d links in %d categories:\n", linkCount, categoryCount);
     if (fetch > 0)
         std::printf("  fetchLinks             %8.1f ms\n", fetch * 1e3);
@@ -239,7 +249,9 @@ int main(int argc, char **argv)
         std::printf("  fetchLinks / bare loop %8.2f (goal: at most 2)\n", fetch / bare);
     if (add > 0)
         std::printf("  addLink (write + re-read) %5.1f ms\n", add * 1e3);
-    if (addAndCheckpoint > 0)
-        std::printf("  addLink + idle checkpoint %5.1f ms\n", addAndCheckpoint * 1e3);
+    if (addThenIdle > 0)
+        std::printf("  addLink, loop turns       %5.1f ms\n", addThenIdle * 1e3);
+    if (addThenCheckpoint > 0)
+        std::printf("  addLink, checkpoint turn  %5.1f ms\n", addThenCheckpoint * 1e3);
     return 0;
 }
