@@ -1,6 +1,7 @@
 // The link store's read path against a bare sqlite3 loop over the same joined query, and one
 // addLink (the write and the read of the new link) on a library of 100,000 links in 10
-// categories.
+// categories, alone and followed by the turn of the event loop, with and without the checkpoint
+// that copies the write-ahead log into db.sqlite there.
 //
 // The bare loop reads every column fetchLinks reads into the same values (QUuid, QString,
 // QDateTime, an optional CategoryItem in a QList<LinkItem>) and, like fetchLinks, decodes each
@@ -10,10 +11,12 @@
 #include "SampleLibrary.h"
 #include "TestStore.h"
 #include "library/DatabaseService.h"
+#include "library/IdleCheckpoint.h"
 #include "library/LinkViewModel.h"
 #include "library/StoredValue.h"
 #include "platform/Console.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,14 +144,18 @@ void BM_fetchLinks(benchmark::State &state)
     state.counters["links"] = double(model.links().size());
 }
 
+// The category of the first link, for the links that the add benchmarks store.
+CategoryItem firstCategory(LinkViewModel &model)
+{
+    model.fetchLinks();
+    return *model.links().first().category;
+}
+
 void BM_addLink(benchmark::State &state)
 {
     Library &library = Library::instance();
     LinkViewModel model(library.queue());
-    const CategoryItem category = [&] {
-        model.fetchLinks();
-        return *model.links().first().category;
-    }();
+    const CategoryItem category = firstCategory(model);
     for (auto _ : state) {
         if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
             state.SkipWithError("addLink failed");
@@ -159,10 +167,37 @@ void BM_addLink(benchmark::State &state)
     state.counters["links"] = double(model.links().size());
 }
 
+// One addLink and the turn of the event loop after it, with the checkpoint that the turn runs
+// (1) and without it (0, SQLite's own checkpoint of a long log alone, as the store had before):
+// the same work but for the checkpoint. The removal and its own turn run outside the timing.
+void BM_addLinkThenIdle(benchmark::State &state)
+{
+    Library &library = Library::instance();
+    library.queue()->unmanaged(
+        [](SQLite::Database &db) { sqlite3_wal_autocheckpoint(db.getHandle(), IdleCheckpoint::longLogPages); });
+    std::optional<IdleCheckpoint> checkpoint;
+    if (state.range(0))
+        checkpoint.emplace(*library.queue());
+    LinkViewModel model(library.queue());
+    const CategoryItem category = firstCategory(model);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!model.addLink(QStringLiteral("Dropped"), QStringLiteral("https://example.org/new"), category))
+            state.SkipWithError("addLink failed");
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        model.removeLink(model.links().last().id);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(model.links().size());
+}
+
 // Repetitions: the ratio is taken between medians, which a busy machine disturbs less.
 BENCHMARK(BM_bareSqliteLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_fetchLinks)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_addLink)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_addLinkThenIdle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The console report, plus the time per iteration of each repetition for the closing summary.
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -172,7 +207,8 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+                times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.real_accumulated_time / double(run.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -196,6 +232,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The checkpoint after a burst of writes is queued on the event loop.
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -205,6 +243,8 @@ int main(int argc, char **argv)
     const double bare = reporter.median("BM_bareSqliteLoop");
     const double fetch = reporter.median("BM_fetchLinks");
     const double add = reporter.median("BM_addLink");
+    const double addThenIdle = reporter.median("BM_addLinkThenIdle/0");
+    const double addThenCheckpoint = reporter.median("BM_addLinkThenIdle/1");
     std::printf("\nMedians over %d links in %d categories:\n", linkCount, categoryCount);
     if (fetch > 0)
         std::printf("  fetchLinks             %8.1f ms\n", fetch * 1e3);
@@ -214,5 +254,9 @@ int main(int argc, char **argv)
         std::printf("  fetchLinks / bare loop %8.2f (goal: at most 1.1)\n", fetch / bare);
     if (add > 0)
         std::printf("  addLink                   %5.2f ms\n", add * 1e3);
+    if (addThenIdle > 0)
+        std::printf("  addLink, loop turns       %5.2f ms\n", addThenIdle * 1e3);
+    if (addThenCheckpoint > 0)
+        std::printf("  addLink, checkpoint turn  %5.2f ms\n", addThenCheckpoint * 1e3);
     return 0;
 }

@@ -57,6 +57,7 @@ void DatabaseService::setupDatabase()
         throw DatabaseSetupError("the folder " + folder.toStdString() + " cannot be created");
     try {
         auto queue = std::make_unique<DatabaseQueue>(m_path);
+        auto checkpoint = std::make_unique<IdleCheckpoint>(*queue);
         queue->unmanaged([](SQLite::Database &db) {
             // Write-ahead logging: a commit appends its pages to the log instead of copying them
             // to a rollback journal first, and with synchronous=NORMAL it waits for no flush to
@@ -73,7 +74,9 @@ void DatabaseService::setupDatabase()
             db.exec("CREATE TABLE IF NOT EXISTS linkItem (id TEXT PRIMARY KEY, label TEXT, url TEXT, "
                     "categoryId TEXT REFERENCES categoryItem(id) ON DELETE CASCADE, createdAt DATETIME NOT NULL)");
         });
+        m_checkpoint.reset();
         m_dbQueue = std::move(queue);
+        m_checkpoint = std::move(checkpoint);
     } catch (const SQLite::Exception &error) {
         throw DatabaseSetupError(error.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/DatabaseQueue.h"
+#include "library/IdleCheckpoint.h"
 
 #include <QString>
 
@@ -35,4 +36,6 @@ private:
 
     QString m_path;
     std::unique_ptr<DatabaseQueue> m_dbQueue;
+    // Declared after the queue, so that it goes first.
+    std::unique_ptr<IdleCheckpoint> m_checkpoint;
 };

@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace {
 
 const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
@@ -22,6 +24,18 @@ bool isWebAddress(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
            && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+// The version text on one line, no longer than the balloon that shows it can hold.
+QString shownVersion(const QString &text)
+{
+    QString shown = text.simplified();
+    if (shown.size() <= Updater::maxVersionLength)
+        return shown;
+    qsizetype cut = Updater::maxVersionLength - 1;
+    if (shown.at(cut - 1).isHighSurrogate())
+        --cut;
+    return shown.left(cut) + QChar(0x2026);
 }
 
 // What one <item> says; its own elements win over its enclosure's attributes.
@@ -42,15 +56,16 @@ struct ItemFields
         QString text = version.trimmed().isEmpty() ? enclosureVersion : version.trimmed();
         if (text.isEmpty())
             text = QString::number(*number);
-        return Updater::Release{*number, text, url};
+        return Updater::Release{*number, shownVersion(text), url};
     }
 };
 
 } // namespace
 
-Updater::Updater(BundleInfo bundleInfo, QObject *parent)
+Updater::Updater(BundleInfo bundleInfo, DelayedCall::Schedule schedule, QObject *parent)
     : QObject(parent)
     , m_bundleInfo(std::move(bundleInfo))
+    , m_schedule(schedule ? std::move(schedule) : DelayedCall::preciseTimer(this))
 {
 }
 
@@ -71,15 +86,28 @@ void Updater::checkForUpdates()
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > maxFeedSize)
+    m_body.clear();
+    // The body is taken as it arrives, and the network layer holds back no more than this
+    // meanwhile: a server that sends without end fills neither.
+    reply->setReadBufferSize(64 * 1024);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readBody(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    // One deadline for the whole request: a server that sends a byte now and then would hold
+    // a timeout between bytes off for ever.
+    m_schedule(requestDeadline, [reply = QPointer<QNetworkReply>(reply)] {
+        if (reply)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void Updater::readBody(QNetworkReply *reply)
+{
+    m_body += reply->read(maxFeedSize + 1 - m_body.size());
+    if (m_body.size() > maxFeedSize)
+        reply->abort();
 }
 
 void Updater::finish(QNetworkReply *reply)
@@ -88,9 +116,14 @@ void Updater::finish(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const std::optional<qint64> current = wholeNumber(m_bundleInfo.text(QLatin1String(BundleInfo::buildNumberKey)).value_or(QString()));
     if (reply->error() == QNetworkReply::NoError && status == 200 && current) {
-        if (const std::optional<Release> release = newerRelease(reply->read(maxFeedSize), *current))
-            emit updateAvailable(release->version, release->link);
+        readBody(reply);
+        const QByteArray body = std::exchange(m_body, QByteArray());
+        if (body.size() <= maxFeedSize) {
+            if (const std::optional<Release> release = newerRelease(body, *current))
+                emit updateAvailable(release->version, release->link);
+        }
     }
+    m_body.clear();
     emit checkFinished();
 }
 

@@ -1,10 +1,16 @@
 #include "platform/UsageEvents.h"
 
+#include "platform/Console.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <memory>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 UsageEvents::Sink *currentSink = nullptr;
@@ -73,6 +79,8 @@ void FileUsageSink::record(const QString &name)
 {
     const QByteArray quotedName = jsonString(name);
     QMutexLocker locker(&m_mutex);
+    if (m_off)
+        return;
     m_buffer.append("{\"event\":").append(quotedName).append(",\"time\":\"").append(currentTime()).append("\"}\n");
     scheduleFlush();
     if (m_buffer.size() >= bufferLimit)
@@ -143,11 +151,42 @@ void FileUsageSink::write(const QByteArray &lines)
 
 bool FileUsageSink::openFile()
 {
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray path = QFile::encodeName(m_path);
+    // Read and write: opening a FIFO for writing alone would wait for a reader.
+    const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat status;
+    if (fd < 0) {
+        if (::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            turnOff();
         return false;
-    m_size = m_file.size();
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        turnOff();
+        return false;
+    }
+    if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    m_size = status.st_size;
+    char last = '\n';
+    if (m_size > 0 && ::pread(fd, &last, 1, m_size - 1) == 1 && last != '\n') {
+        // The next event starts a line of its own after an unfinished one.
+        if (m_file.write("\n", 1) != 1) {
+            m_file.close();
+            return false;
+        }
+        ++m_size;
+    }
     return true;
+}
+
+void FileUsageSink::turnOff()
+{
+    m_off = true;
+    m_buffer.clear();
+    Console::printLine(QStringLiteral("Usage events are not logged: %1 is not a regular file").arg(m_path));
 }
 
 void FileUsageSink::rotate()

@@ -44,7 +44,9 @@ public:
 // once the current turn of the event loop is done, when 64 KiB have gathered, on flush() and
 // when the sink is destroyed: a large import logs two events per link, and a file opened and written for
 // each of them took a quarter of the import's time. A file that cannot be written drops the
-// events quietly.
+// events quietly. When something other than a regular file sits at the path (a FIFO would hold
+// the first write until some reader came), the log stays off for good, said in one printed line.
+// A last line left unfinished by a full disk or a loss of power is ended before the next event.
 class FileUsageSink : public UsageEvents::Sink
 {
 public:
@@ -65,6 +67,7 @@ private:
     void write(const QByteArray &lines);
     bool openFile();
     void rotate();
+    void turnOff();
 
     QString m_path;
     QMutex m_mutex;
@@ -74,6 +77,7 @@ private:
     qint64 m_second = 0;
     QByteArray m_secondText;
     bool m_flushScheduled = false;
+    bool m_off = false;
     // Receives the scheduled flush; a flush still queued when the sink goes is dropped with it.
     QObject m_context;
 };

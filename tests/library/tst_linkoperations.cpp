@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(f.out.lines, QStringList());
         QCOMPARE(f.events.names(), bothEvents);
         QCOMPARE(f.links.links().size(), 1);
-        const LinkItem &link = f.links.links().first();
+        const LinkItem link = f.links.links().first();
         QCOMPARE(link.label, QStringLiteral("Dropped"));
         QCOMPARE(link.url, QStringLiteral("https://example.com/a"));
 

@@ -1,6 +1,7 @@
-// The store's journal: every committed write survives the program being killed, and a file kept
-// in the older rollback-journal mode is converted on opening without losing a row. Kept
-// statements serve repeated steps without mixing up their arguments.
+// The store's journal: every committed write survives the program being killed, a copy of
+// db.sqlite alone holds every commit once the event loop has turned, and a file kept in the
+// older rollback-journal mode is converted on opening without losing a row. Kept statements
+// serve repeated steps without mixing up their arguments.
 
 #include "TestStore.h"
 #include "ThisProgram.h"
@@ -63,6 +64,29 @@ QStringList allRows(SQLite::Database &db)
     return rows;
 }
 
+// What a backup of db.sqlite alone holds: copied on its own into a folder of its own, then
+// opened there. The tables first, then the labels of the links; the copy's own check must pass.
+QStringList copiedAlone(const QString &database)
+{
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("db.sqlite"));
+    if (!QFile::copy(database, copy))
+        return {QStringLiteral("no copy")};
+    SQLite::Database db(copy.toStdString(), SQLite::OPEN_READWRITE);
+    if (db.execAndGet("PRAGMA integrity_check").getString() != "ok")
+        return {QStringLiteral("malformed")};
+    QStringList held;
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (tables.executeStep())
+        held << QString::fromUtf8(tables.getColumn(0).getText());
+    if (!held.contains(QLatin1String("linkItem")))
+        return held;
+    SQLite::Statement labels(db, "SELECT label FROM linkItem ORDER BY rowid");
+    while (labels.executeStep())
+        held << QString::fromUtf8(labels.getColumn(0).getText());
+    return held;
+}
+
 } // namespace
 
 class StoreDurabilityTest : public QObject
@@ -93,6 +117,47 @@ private slots:
             return db.execAndGet("PRAGMA integrity_check").getString();
         }),
                  std::string("ok"));
+    }
+
+    // Users back up and sync db.sqlite alone. A burst of one turn is longer than SQLite's own
+    // checkpoint of a long log, which must not take the place of the one after the burst.
+    void aCopyOfTheFileAloneHoldsEveryCommit_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<bool>("oneWriteEach");
+        QTest::newRow("a new store") << 0 << 0 << false;
+        QTest::newRow("links added") << 3 << 0 << false;
+        QTest::newRow("links added and one removed") << 3 << 1 << false;
+        QTest::newRow("an import past the long log") << 1500 << 0 << true;
+    }
+
+    void aCopyOfTheFileAloneHoldsEveryCommit()
+    {
+        QFETCH(int, added);
+        QFETCH(int, removed);
+        QFETCH(bool, oneWriteEach);
+
+        TestStore store;
+        LinkViewModel links(store.queue());
+        RecordedEvents quiet;
+        QStringList expected{QStringLiteral("categoryItem"), QStringLiteral("linkItem"),
+                             QStringLiteral("schema_migrations"), QStringLiteral("version")};
+        for (int i = 0; i < added; ++i) {
+            const QString url = QStringLiteral("https://example.com/%1").arg(i);
+            if (oneWriteEach)
+                store.queue()->write([&](SQLite::Database &db) { LinkViewModel::insertLink(db, std::nullopt, linkLabel(i), url); });
+            else
+                QVERIFY(links.addLink(linkLabel(i), url, std::nullopt));
+            if (i >= removed)
+                expected << linkLabel(i);
+        }
+        links.fetchLinks();
+        for (int i = 0; i < removed; ++i)
+            links.removeLink(links.links().first().id);
+
+        const QString database = QDir(store.folder()).filePath(QStringLiteral("db.sqlite"));
+        QTRY_COMPARE(copiedAlone(database), expected);
     }
 
     void rollbackJournalFileIsConvertedWithoutLoss()

@@ -1,8 +1,12 @@
 // The update check: the appcast read from a feed served here on 127.0.0.1, the one signal
-// for a newer build, silence for everything else, and no request without a feed address.
+// for a newer build, silence for everything else, and no request without a feed address. A
+// server that sends slowly or without end holds the check no longer than its deadline and
+// fills no more memory than its cap.
 
+#include "ManualClock.h"
 #include "platform/Updater.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,23 +14,29 @@
 
 namespace {
 
-// Answers every request with one fixed response and counts the requests.
+// Answers every request with one fixed response and counts the requests. A server that keeps
+// the connection open leaves the last answered one in `answered` to send more on.
 class FeedServer : public QObject
 {
 public:
-    explicit FeedServer(QByteArray response)
+    enum class Connection { close, keepOpen };
+
+    explicit FeedServer(QByteArray response, Connection connection = Connection::close)
         : m_response(std::move(response))
     {
         QVERIFY(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        connect(&m_server, &QTcpServer::newConnection, this, [this, connection] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, connection] {
                     m_request += socket->readAll();
                     if (!m_request.contains("\r\n\r\n"))
                         return;
                     ++requests;
                     socket->write(m_response);
-                    socket->disconnectFromHost();
+                    if (connection == Connection::close)
+                        socket->disconnectFromHost();
+                    else
+                        answered = socket;
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
@@ -40,11 +50,56 @@ public:
     QByteArray request() const { return m_request; }
 
     int requests = 0;
+    QPointer<QTcpSocket> answered;
 
 private:
     QTcpServer m_server;
     QByteArray m_response;
     QByteArray m_request;
+};
+
+// Answers with a newer release and then sends padding for as long as the client reads,
+// counting what it handed to the connection.
+class EndlessFeedServer : public QObject
+{
+public:
+    EndlessFeedServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            // A small buffer on this side: what was sent is what the client side holds.
+            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+            m_socket = socket;
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_request += socket->readAll();
+                if (!m_request.contains("\r\n\r\n") || sent > 0)
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\nConnection: close\r\n\r\n"
+                              "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+                              "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+                              "<item><link>https://tovik.example/9</link><sparkle:version>9</sparkle:version></item>");
+                socket->write(m_padding);
+            });
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 written) {
+                sent += written;
+                if (socket->bytesToWrite() < m_padding.size())
+                    socket->write(m_padding);
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(m_server.serverPort()); }
+    bool closed() const { return !m_socket || m_socket->state() != QAbstractSocket::ConnectedState; }
+
+    qint64 sent = 0;
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_request;
+    const QByteArray m_padding = "<!--" + QByteArray(64 * 1024, 'x') + "-->";
 };
 
 QByteArray httpResponse(const QByteArray &body, const QByteArray &status = "200 OK")
@@ -105,6 +160,14 @@ private slots:
                                            << QString();
         QTest::newRow("newer build behind an error status")
             << httpResponse(appcast(newer), "404 Not Found") << QString() << QString();
+        const QByteArray bare = appcast(newer);
+        const auto padded = [&](qint64 size) {
+            return appcast(newer + "<!--" + QByteArray(size - bare.size() - 7, 'x') + "-->");
+        };
+        QTest::newRow("a feed as large as the cap") << httpResponse(padded(Updater::maxFeedSize)) << "1.2.0"
+                                                    << "https://tovik.example/releases/1.2.0";
+        QTest::newRow("a feed one byte past the cap")
+            << httpResponse(padded(Updater::maxFeedSize + 1)) << QString() << QString();
     }
 
     void servedFeed()
@@ -145,6 +208,47 @@ private slots:
         updater.checkForUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(available.size(), 0);
+    }
+
+    // A server that sends a byte every few seconds would keep a timeout between bytes from ever
+    // running out: the whole request has one deadline.
+    void aTricklingServerMeetsTheDeadlineOfTheWholeRequest()
+    {
+        FeedServer server("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<", FeedServer::Connection::keepOpen);
+        ManualClock clock;
+        Updater updater(bundle(QStringLiteral("7"), server.url()), clock.schedule());
+        QSignalSpy available(&updater, &Updater::updateAvailable);
+        QSignalSpy finished(&updater, &Updater::checkFinished);
+        updater.checkForUpdates();
+        QTRY_VERIFY(server.answered);
+        for (int second = 5; second < 30; second += 5) {
+            server.answered->write("r");
+            clock.advanceTo(std::chrono::seconds(second));
+        }
+        clock.advanceTo(Updater::requestDeadline - std::chrono::milliseconds(1));
+        QCOMPARE(clock.pending(), 1);
+        QCOMPARE(finished.size(), 0);
+        clock.advanceTo(Updater::requestDeadline);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(available.size(), 0);
+        QTRY_VERIFY(!server.answered || server.answered->state() != QAbstractSocket::ConnectedState);
+        QCOMPARE(Updater::requestDeadline, std::chrono::seconds(30));
+    }
+
+    // A feed without end is read only as far as the cap: the check stops taking it there, and
+    // what it took is not trusted in part.
+    void anEndlessFeedIsNotReadPastTheCap()
+    {
+        EndlessFeedServer server;
+        Updater updater(bundle(QStringLiteral("7"), server.url()));
+        QSignalSpy available(&updater, &Updater::updateAvailable);
+        QSignalSpy finished(&updater, &Updater::checkFinished);
+        updater.checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(available.size(), 0);
+        QTRY_VERIFY(server.closed());
+        // The cap, and what the connection's buffers hold.
+        QVERIFY2(server.sent < 16 * Updater::maxFeedSize, qPrintable(QString::number(server.sent)));
     }
 
     void withoutAFeedNothingIsAsked_data()
@@ -222,6 +326,16 @@ private slots:
             << QByteArray("<item><link>https://tovik.example/a</link><version>12</version></item>") << qint64(-1)
             << QString() << QString();
         QTest::newRow("no items") << QByteArray() << qint64(-1) << QString() << QString();
+        QTest::newRow("a version text too long to show is cut")
+            << item("12", "2.0." + QByteArray(500000, '9'), "https://tovik.example/2") << qint64(12)
+            << QStringLiteral("2.0.") + QString(Updater::maxVersionLength - 5, QLatin1Char('9')) + QChar(0x2026)
+            << "https://tovik.example/2";
+        QTest::newRow("a version text of several lines is shown on one")
+            << item("12", "2.0\n\n  beta\t1", "https://tovik.example/2") << qint64(12) << "2.0 beta 1"
+            << "https://tovik.example/2";
+        QTest::newRow("a version text as long as can be shown is kept whole")
+            << item("12", QByteArray(Updater::maxVersionLength, '7'), "https://tovik.example/2") << qint64(12)
+            << QString(Updater::maxVersionLength, QLatin1Char('7')) << "https://tovik.example/2";
     }
 
     void itemsOfTheAppcast()

@@ -1,13 +1,17 @@
 // The local usage log: one JSON object per line with the time and the event's name, held back
 // until the event loop is done with the work that logged them, the file rotated once it has grown past 1 MiB; and the
-// switchable sink behind UsageEvents::log.
+// switchable sink behind UsageEvents::log. A torn last line and a path that is no regular file
+// do not spoil the log or hold up the program.
 
+#include "platform/Console.h"
 #include "platform/UsageEvents.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,8 +77,8 @@ private slots:
         const QString path = dir.filePath("events.jsonl");
         FileUsageSink sink(path);
 
-        // Just under the limit: the file keeps growing.
-        const QByteArray almost(FileUsageSink::maxFileSize - 1, 'x');
+        // Just under the limit, the last line whole: the file keeps growing.
+        const QByteArray almost = QByteArray(FileUsageSink::maxFileSize - 2, 'x') + '\n';
         writeFile(path, almost);
         sink.record("first");
         sink.flush();
@@ -184,6 +188,67 @@ private slots:
         sink.record("lost");
         sink.flush();
         QVERIFY(!QFile::exists(dir.filePath("missing/events.jsonl")));
+    }
+
+    // A disk that filled up or a loss of power can leave the last line unfinished; the next run
+    // starts its first event on a line of its own.
+    void theNextEventStartsALineOfItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("keptLines");
+        QTest::newRow("a torn last line") << QByteArray("{\"event\":\"a\",\"time\":\"2024-01-01T00:00:00.000Z\"}\n{\"eve")
+                                          << 2;
+        QTest::newRow("whole lines") << QByteArray("{\"event\":\"a\",\"time\":\"2024-01-01T00:00:00.000Z\"}\n") << 1;
+        QTest::newRow("an empty file") << QByteArray() << 0;
+    }
+
+    void theNextEventStartsALineOfItsOwn()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, keptLines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        writeFile(path, before);
+        {
+            FileUsageSink sink(path);
+            sink.record("after");
+        }
+        const QList<QByteArray> written = lines(path);
+        QCOMPARE(written.size(), keptLines + 1);
+        QCOMPARE(written.mid(0, keptLines), before.split('\n').mid(0, keptLines));
+        QCOMPARE(QJsonDocument::fromJson(written.last()).object().value("event").toString(), QStringLiteral("after"));
+    }
+
+    // Something other than a regular file at the path: no write ever waits for it (a FIFO
+    // without a reader would hold the first one for good), and the log is off, said once.
+    void aPathThatIsNoRegularFileTurnsTheLogOff_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+
+    void aPathThatIsNoRegularFileTurnsTheLogOff()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("events.jsonl");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir(dir.path()).mkdir("events.jsonl"));
+        QStringList printed;
+        Console::setCapture(&printed);
+        {
+            FileUsageSink sink(path);
+            sink.record("first");
+            sink.flush();
+            sink.record("second");
+            sink.flush();
+        }
+        Console::setCapture(nullptr);
+        QCOMPARE(printed, QStringList{QStringLiteral("Usage events are not logged: %1 is not a regular file").arg(path)});
+        QVERIFY(!QFileInfo(path).isFile());
     }
 };
 

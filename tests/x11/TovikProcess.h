@@ -65,7 +65,7 @@ public:
         QByteArray value;
         if (reply && reply->type != XCB_ATOM_NONE)
             value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply) * (reply->format / 8));
+                               xcb_get_property_value_length(reply));
         std::free(reply);
         return value;
     }

@@ -33,7 +33,7 @@ QByteArray property(xcb_window_t window, const char *name, xcb_atom_t type)
         connection, xcb_get_property(connection, 0, window, X11Requests::atom(connection, name), type, 0, 64), nullptr);
     QByteArray value;
     if (reply && reply->format == 32)
-        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply) * 4);
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     std::free(reply);
     return value;
 }
