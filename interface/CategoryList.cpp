@@ -4,6 +4,9 @@
 #include "interface/CategoryTile.h"
 #include "library/CategoryViewModel.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +26,7 @@ CategoryList::CategoryList(const Environment &environment, QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::TabFocus);
     // The sidebar's background shows through.
     viewport()->setAutoFillBackground(false);
 
@@ -77,6 +81,10 @@ void CategoryList::showCategories()
         tileAt(i + 1)->set(category.label, color, isSelected, onTap, std::move(onDelete));
     }
 
+    // The focus follows the selection, and leaves no row that goes.
+    if (focusedTile() >= 0)
+        focusTile(currentTile(), Qt::OtherFocusReason);
+
     // Rows of categories that are gone. Later: a row's own menu may be what removed them.
     while (m_tiles.size() > categories.size() + 1) {
         CategoryTile *gone = m_tiles.takeLast();
@@ -84,4 +92,60 @@ void CategoryList::showCategories()
         gone->hide();
         gone->deleteLater();
     }
+}
+
+CategoryTile *CategoryList::currentTile() const
+{
+    for (CategoryTile *tile : m_tiles) {
+        if (tile->isSelected())
+            return tile;
+    }
+    return m_tiles.first();
+}
+
+qsizetype CategoryList::focusedTile() const
+{
+    return m_tiles.indexOf(QApplication::focusWidget());
+}
+
+void CategoryList::focusTile(CategoryTile *tile, Qt::FocusReason reason)
+{
+    tile->setFocus(reason);
+    ensureWidgetVisible(tile, 0, 0);
+}
+
+void CategoryList::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    // Nothing shows the focus on the list itself: it goes on to a row at once.
+    if (!m_holdingFocus)
+        focusTile(currentTile(), event->reason());
+}
+
+bool CategoryList::focusNextPrevChild(bool next)
+{
+    if (focusedTile() < 0)
+        return QScrollArea::focusNextPrevChild(next);
+    // Tab leaves the list from the list itself: the other rows are no stops of their own.
+    m_holdingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_holdingFocus = false;
+    return QScrollArea::focusNextPrevChild(next);
+}
+
+void CategoryList::keyPressEvent(QKeyEvent *event)
+{
+    const qsizetype focused = focusedTile();
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (focused < 0 || step == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const qsizetype target = focused + step;
+    if (target < 0 || target >= m_tiles.size())
+        return;
+    // Selects the row as a click does; the focus follows the selection.
+    m_tiles.at(target)->tap();
+    focusTile(currentTile(), Qt::OtherFocusReason);
 }
