@@ -4,7 +4,6 @@
 #include "interface/CategoryTile.h"
 #include "library/CategoryViewModel.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -81,16 +80,21 @@ void CategoryList::showCategories()
         tileAt(i + 1)->set(category.label, color, isSelected, onTap, std::move(onDelete));
     }
 
-    // The focus follows the selection, and leaves no row that goes.
-    if (focusedTile() >= 0)
+    // Rows of categories that are gone.
+    QList<CategoryTile *> gone;
+    while (m_tiles.size() > categories.size() + 1)
+        gone.append(m_tiles.takeLast());
+
+    // The focus follows the selection, and leaves no row that goes. (The window's focus widget:
+    // a row's menu that is open holds the application's focus.)
+    if (widget()->isAncestorOf(window()->focusWidget()))
         focusTile(currentTile(), Qt::OtherFocusReason);
 
-    // Rows of categories that are gone. Later: a row's own menu may be what removed them.
-    while (m_tiles.size() > categories.size() + 1) {
-        CategoryTile *gone = m_tiles.takeLast();
-        m_rows->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
+    // Later: a row's own menu may be what removed them.
+    for (CategoryTile *tile : std::as_const(gone)) {
+        m_rows->removeWidget(tile);
+        tile->hide();
+        tile->deleteLater();
     }
 }
 
@@ -105,7 +109,7 @@ CategoryTile *CategoryList::currentTile() const
 
 qsizetype CategoryList::focusedTile() const
 {
-    return m_tiles.indexOf(QApplication::focusWidget());
+    return m_tiles.indexOf(window()->focusWidget());
 }
 
 void CategoryList::focusTile(CategoryTile *tile, Qt::FocusReason reason)

@@ -264,6 +264,7 @@ void DetailView::toggleCreateLink()
     // Typing goes into the form that opens, not wherever the focus lands when the search hides.
     if (m_showCreateLink) {
         m_formSlot->show();
+        m_newLinkView->setEnabled(true);
         m_newLinkView->labelField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
     showHeaderTools();
@@ -334,6 +335,8 @@ void DetailView::showHeaderTools()
     m_tools->setVisible(!m_showCreateLink);
     if (refocus)
         m_addLinkButton->setFocus(Qt::OtherFocusReason);
+    // A form on its way out takes no focus while it fades.
+    m_newLinkView->setEnabled(m_showCreateLink);
     m_cancelButton->setVisible(m_showCreateLink);
     m_cancelShortcut->setEnabled(m_showCreateLink);
 }

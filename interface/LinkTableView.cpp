@@ -219,7 +219,8 @@ void LinkTableView::updateScrollRange()
     const int viewportHeight = viewport()->height();
     bar->setPageStep(viewportHeight);
     bar->setRange(0, std::max(0, linkCount() * m_rowHeight - viewportHeight));
-    setFocusPolicy(linkCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // Tab passes the list by while it could not show a whole row (the form leaves it no room).
+    setFocusPolicy(linkCount() > 0 && viewportHeight >= m_rowHeight ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void LinkTableView::layoutRows(bool refreshKept)
