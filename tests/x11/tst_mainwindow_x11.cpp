@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QtTest>
 
@@ -116,12 +117,13 @@ private slots:
         CategoryTile *tile = screen.sidebar()->categoryList()->tiles().at(2);
         QCOMPARE(tile->label(), QStringLiteral("Work"));
         QVERIFY(clickAt(tile, QStringLiteral("3")));
-        QMenu *menu = nullptr;
+        // The menu deletes itself once closed.
+        QPointer<QMenu> menu;
         QTRY_VERIFY((menu = tile->findChild<QMenu *>()) && menu->isVisible());
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Delete"));
         QVERIFY(Xdotool::run({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY(!menu || !menu->isVisible());
         QCOMPARE(categories.categories().size(), 2);
     }
 
