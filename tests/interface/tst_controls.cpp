@@ -432,10 +432,7 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QColor ring = window.palette().color(QPalette::Highlight);
-        const auto near = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24
-                   && std::abs(a.blue() - b.blue()) <= 24;
-        };
+        const auto near = [](const QColor &a, const QColor &b) { return WidgetGrab::near(a, b); };
         const auto edge = [button] { return WidgetGrab::at(WidgetGrab::shown(button), QPointF(1, button->height() / 2.0)); };
         const auto inside = [button] { return WidgetGrab::at(WidgetGrab::shown(button), QPointF(4.5, button->height() / 2.0)); };
 

@@ -6,9 +6,11 @@
 
 #include "RecordingOpener.h"
 #include "ScaledTestMain.h"
+#include "SidebarTiles.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
 #include "WidgetGrab.h"
+#include "WorkAndHome.h"
 #include "interface/AddCategoryButton.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
@@ -27,7 +29,6 @@
 #include "interface/TovikScreen.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
-#include "library/RecordAccess.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -41,8 +42,6 @@
 
 namespace {
 
-const QDateTime start(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
-
 // "Default", "Work" and "Home"; `perCategory` links in Work and in Home, Work remembered; the
 // main window's content over it, shown and active.
 class KeyboardFixture
@@ -52,22 +51,9 @@ public:
         : links(store.queue(), &opener)
         , categories(store.queue(), store.settings())
     {
-        categories.fetchCategories();
-        categories.addCategory(QStringLiteral("Work"));
-        work = *categories.selectedCategory();
-        categories.addCategory(QStringLiteral("Home"));
-        home = *categories.selectedCategory();
-        store.queue()->write([&](SQLite::Database &db) {
-            for (int i = 0; i < perCategory; ++i) {
-                for (const CategoryItem &category : {work, home}) {
-                    RecordAccess::insert(db, LinkItem{QUuid::createUuid(), QStringLiteral("%1 %2").arg(category.label).arg(i),
-                                                      QStringLiteral("https://example.com/%1/%2").arg(category.label).arg(i),
-                                                      category.id, start.addSecs(i * 60), std::nullopt});
-                }
-            }
-        });
-        store.settings()->setValue(QLatin1String(CategoryViewModel::SELECTED_CATEGORY_KEY),
-                                   work.id.toString(QUuid::WithoutBraces).toUpper());
+        const WorkAndHome library = WorkAndHome::write(store, categories, perCategory);
+        work = library.work;
+        home = library.home;
         screen = std::make_unique<TovikScreen>(Environment{&links, &categories, nullptr, &toasts});
         screen->resize(800, 500);
         screen->show();
@@ -78,14 +64,7 @@ public:
 
     DetailView *detail() const { return screen->detailView(); }
     QList<CategoryTile *> tiles() const { return screen->sidebar()->categoryList()->tiles(); }
-    CategoryTile *tile(const QString &label) const
-    {
-        for (CategoryTile *tile : tiles()) {
-            if (tile->label() == label)
-                return tile;
-        }
-        qFatal("no tile %s", qPrintable(label));
-    }
+    CategoryTile *tile(const QString &label) const { return tileLabelled(screen->sidebar()->categoryList(), label); }
     LinkTableView *list() const { return detail()->linkTable(); }
     // The row on screen at the given position of the list.
     LinkCellView *row(int index) const { return list()->cellForLink(detail()->filteredLinks().at(index).id); }
@@ -116,11 +95,9 @@ bool focusShows(QWidget *widget, QString *seen)
         return false;
     if (const auto *field = qobject_cast<QLineEdit *>(widget))
         return !field->isReadOnly();
-    const QColor ring = widget->palette().color(QPalette::Highlight);
     const QColor edge = WidgetGrab::at(WidgetGrab::shown(widget), QPointF(1, widget->height() / 2.0));
     *seen = edge.name();
-    return std::abs(edge.red() - ring.red()) <= 24 && std::abs(edge.green() - ring.green()) <= 24
-           && std::abs(edge.blue() - ring.blue()) <= 24;
+    return WidgetGrab::near(edge, widget->palette().color(QPalette::Highlight));
 }
 
 } // namespace

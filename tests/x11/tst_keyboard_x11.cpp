@@ -6,10 +6,13 @@
 // closes Settings; Shift+Tab from the first of thousands of rows stays in view.
 
 #include "RecordingOpener.h"
+#include "SidebarTiles.h"
 #include "TestPalettes.h"
 #include "TestStore.h"
+#include "WidgetGrab.h"
 #include "X11TestSupport.h"
 #include "Xdotool.h"
+#include "WorkAndHome.h"
 #include "interface/AddCategoryButton.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
@@ -29,7 +32,6 @@
 #include "interface/TovikScreen.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
-#include "library/RecordAccess.h"
 #include "shell/ScreenFactories.h"
 #include "shell/SettingsWindow.h"
 #include "shell/TovikWindow.h"
@@ -48,8 +50,6 @@
 
 namespace {
 
-const QDateTime start(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
-
 // "Default", "Work" and "Home" with `perCategory` links in Work and in Home, Work remembered;
 // the main window over it, shown and active.
 class Desk
@@ -60,22 +60,9 @@ public:
         , categories(store.queue(), store.settings())
         , environment{&links, &categories, nullptr, &toasts}
     {
-        categories.fetchCategories();
-        categories.addCategory(QStringLiteral("Work"));
-        work = *categories.selectedCategory();
-        categories.addCategory(QStringLiteral("Home"));
-        home = *categories.selectedCategory();
-        store.queue()->write([&](SQLite::Database &db) {
-            for (int i = 0; i < perCategory; ++i) {
-                for (const CategoryItem &category : {work, home}) {
-                    RecordAccess::insert(db, LinkItem{QUuid::createUuid(), QStringLiteral("%1 %2").arg(category.label).arg(i),
-                                                      QStringLiteral("https://example.com/%1/%2").arg(category.label).arg(i),
-                                                      category.id, start.addSecs(i * 60), std::nullopt});
-                }
-            }
-        });
-        store.settings()->setValue(QLatin1String(CategoryViewModel::SELECTED_CATEGORY_KEY),
-                                   work.id.toString(QUuid::WithoutBraces).toUpper());
+        const WorkAndHome library = WorkAndHome::write(store, categories, perCategory);
+        work = library.work;
+        home = library.home;
         window = std::make_unique<TovikWindow>(ScreenFactories::standard().mainWindow, environment);
         // Within the screen, also at twice the scale, where the screen is 640 by 400.
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -95,14 +82,7 @@ public:
     TovikScreen *screen() const { return static_cast<TovikScreen *>(window->screen()); }
     DetailView *detail() const { return screen()->detailView(); }
     LinkTableView *list() const { return detail()->linkTable(); }
-    CategoryTile *tile(const QString &label) const
-    {
-        for (CategoryTile *tile : screen()->sidebar()->categoryList()->tiles()) {
-            if (tile->label() == label)
-                return tile;
-        }
-        qFatal("no tile %s", qPrintable(label));
-    }
+    CategoryTile *tile(const QString &label) const { return tileLabelled(screen()->sidebar()->categoryList(), label); }
     LinkCellView *row(int index) const { return list()->cellForLink(detail()->filteredLinks().at(index).id); }
 
     RecordingOpener opener;
@@ -161,11 +141,7 @@ bool focusShows(QWidget *widget)
     const qreal ratio = window->devicePixelRatioF();
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     const QPointF at = QPointF(widget->mapTo(window, QPoint(0, 0))) + QPointF(1.25, widget->height() / 2.0);
-    const QColor pixel = shown.pixelColor((at * ratio).toPoint());
-
-    const QColor ring = widget->palette().color(QPalette::Highlight);
-    return std::abs(pixel.red() - ring.red()) <= 24 && std::abs(pixel.green() - ring.green()) <= 24
-           && std::abs(pixel.blue() - ring.blue()) <= 24;
+    return WidgetGrab::near(shown.pixelColor((at * ratio).toPoint()), widget->palette().color(QPalette::Highlight));
 }
 
 QString describe(const QWidget *widget)
