@@ -14,7 +14,9 @@
 #include "interface/AddCategoryButton.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
+#include "interface/CategoryColors.h"
 #include "interface/ColorDotButton.h"
+#include "interface/ColorPickerPopover.h"
 #include "interface/CustomButton.h"
 #include "interface/CustomPicker.h"
 #include "interface/CustomTextField.h"
@@ -207,6 +209,33 @@ private slots:
         QTRY_VERIFY(fixture.list()->viewport()->height() >= fixture.list()->rowHeight());
         form->saveButton()->setFocus(Qt::TabFocusReason);
         walk(rowStops(fixture, 1), Qt::Key_Tab);
+    }
+
+    // The header's colour from the keyboard: Return on the colour button opens the palette, Tab
+    // moves through its swatches, ringed, and Return picks one.
+    void colourPickFromTheKeyboard()
+    {
+        KeyboardFixture fixture;
+        DetailView *detail = fixture.detail();
+        ColorPickerPopover *picker = detail->colorPicker();
+        walk({fixture.screen->sidebar()->addCategoryButton(), detail->colorButton()}, Qt::Key_Tab);
+        if (QTest::currentTestFailed())
+            return;
+        KeyboardFixture::press(Qt::Key_Return);
+        QTRY_VERIFY(picker->isVisible());
+        const QList<ColorDotButton *> &swatches = picker->swatches();
+        // Keys go to the open palette, as the window system delivers them to a pop-up.
+        const auto inPalette = [picker] { return picker->focusWidget() ? picker->focusWidget() : picker; };
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(inPalette(), Qt::Key_Tab);
+            QCOMPARE(KeyboardFixture::focused(), swatches.at(i));
+            QString seen;
+            QVERIFY2(focusShows(swatches.at(i), &seen), qPrintable(seen));
+        }
+        QTest::keyClick(inPalette(), Qt::Key_Return);
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(fixture.categories.selectedCategory()->color, predefinedColors().at(1).hex);
+        QCOMPARE(KeyboardFixture::focused(), detail->colorButton());
     }
 
     // Ctrl+F opens the search and puts the focus in its field wherever the focus is in the
