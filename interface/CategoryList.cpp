@@ -90,7 +90,7 @@ void CategoryList::showCategories()
     if (widget()->isAncestorOf(window()->focusWidget()))
         focusTile(currentTile(), Qt::OtherFocusReason);
 
-    // Later: a row's own menu may be what removed them.
+    // Deleted later: a row's own menu may be what removed them.
     for (CategoryTile *tile : std::as_const(gone)) {
         m_rows->removeWidget(tile);
         tile->hide();
