@@ -1,6 +1,8 @@
 #include "interface/AddCategoryButton.h"
 
+#include "interface/FocusRing.h"
 #include "interface/Icons.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 #include "library/CategoryViewModel.h"
 
@@ -12,6 +14,7 @@ namespace {
 constexpr int symbolSize = 14;
 constexpr int spacing = 6;
 constexpr int verticalPadding = 8;
+constexpr qreal cornerRadius = 8;
 
 } // namespace
 
@@ -21,7 +24,8 @@ AddCategoryButton::AddCategoryButton(const Environment &environment, QWidget *pa
 {
     Q_ASSERT(m_environment.categoryViewModel);
     setText(QStringLiteral("New Category"));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    ReturnKeyClick::install(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this,
             [this] { m_environment.categoryViewModel->addCategory(QStringLiteral("New Category")); });
@@ -42,6 +46,8 @@ QSize AddCategoryButton::minimumSizeHint() const
 void AddCategoryButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, palette());
     if (isDown())
         painter.setOpacity(0.6);
     const QFontMetrics metrics(font());

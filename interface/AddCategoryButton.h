@@ -5,7 +5,8 @@
 #include <QAbstractButton>
 
 // "New Category" under the sidebar's list: a borderless button across the sidebar's width that
-// adds a category labelled "New Category" each time it is pressed, whatever labels exist.
+// adds a category labelled "New Category" each time it is pressed, whatever labels exist. Tab
+// reaches it and rings it; Return, Enter and Space press it.
 class AddCategoryButton : public QAbstractButton
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "interface/CategoryTile.h"
 #include "library/CategoryViewModel.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +25,7 @@ CategoryList::CategoryList(const Environment &environment, QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::TabFocus);
     // The sidebar's background shows through.
     viewport()->setAutoFillBackground(false);
 
@@ -77,11 +80,76 @@ void CategoryList::showCategories()
         tileAt(i + 1)->set(category.label, color, isSelected, onTap, std::move(onDelete));
     }
 
-    // Rows of categories that are gone. Later: a row's own menu may be what removed them.
-    while (m_tiles.size() > categories.size() + 1) {
-        CategoryTile *gone = m_tiles.takeLast();
-        m_rows->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
+    // Rows of categories that are gone.
+    QList<CategoryTile *> gone;
+    while (m_tiles.size() > categories.size() + 1)
+        gone.append(m_tiles.takeLast());
+
+    // The focus follows the selection, and leaves no row that goes. (The window's focus widget:
+    // a row's menu that is open holds the application's focus.)
+    if (widget()->isAncestorOf(window()->focusWidget()))
+        focusTile(currentTile(), Qt::OtherFocusReason);
+
+    // Deleted later: a row's own menu may be what removed them.
+    for (CategoryTile *tile : std::as_const(gone)) {
+        m_rows->removeWidget(tile);
+        tile->hide();
+        tile->deleteLater();
     }
+}
+
+CategoryTile *CategoryList::currentTile() const
+{
+    for (CategoryTile *tile : m_tiles) {
+        if (tile->isSelected())
+            return tile;
+    }
+    return m_tiles.first();
+}
+
+qsizetype CategoryList::focusedTile() const
+{
+    return m_tiles.indexOf(window()->focusWidget());
+}
+
+void CategoryList::focusTile(CategoryTile *tile, Qt::FocusReason reason)
+{
+    tile->setFocus(reason);
+    ensureWidgetVisible(tile, 0, 0);
+}
+
+void CategoryList::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    // Nothing shows the focus on the list itself: it goes on to a row at once.
+    if (!m_holdingFocus)
+        focusTile(currentTile(), event->reason());
+}
+
+bool CategoryList::focusNextPrevChild(bool next)
+{
+    if (focusedTile() < 0)
+        return QScrollArea::focusNextPrevChild(next);
+    // Tab leaves the list from the list itself: the other rows are no stops of their own.
+    m_holdingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_holdingFocus = false;
+    return QScrollArea::focusNextPrevChild(next);
+}
+
+void CategoryList::keyPressEvent(QKeyEvent *event)
+{
+    const qsizetype focused = focusedTile();
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (focused < 0 || step == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const qsizetype target = focused + step;
+    if (target < 0 || target >= m_tiles.size())
+        return;
+    // Selects the row as a click does; the focus follows the selection.
+    m_tiles.at(target)->tap();
+    focusTile(currentTile(), Qt::OtherFocusReason);
 }

@@ -1,11 +1,13 @@
 #include "interface/CategoryTile.h"
 
 #include "interface/ColorDotButton.h"
+#include "interface/FocusRing.h"
 #include "interface/Icons.h"
 #include "interface/SystemColors.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +29,7 @@ CategoryTile::CategoryTile(const QString &label, const QColor &color, bool isSel
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
     set(label, color, isSelected, std::move(onTap), std::move(onDelete));
 }
 
@@ -63,9 +66,14 @@ void CategoryTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Focused, the highlight draws in a little, inside the ring.
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, palette());
     if (m_isSelected) {
+        const qreal inset = hasFocus() ? FocusRing::inset : 0;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                             cornerRadius - inset);
         painter.fillPath(shape, SystemColors::indigo());
     }
     const QRectF dot(dotLeading, (height() - dotDiameter) / 2.0, dotDiameter, dotDiameter);
@@ -97,11 +105,29 @@ void CategoryTile::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     event->accept();
     // A click is a press and a release inside the row; dragging out of it cancels.
-    if (rect().contains(event->position().toPoint()) && m_onTap) {
-        // The tap may rebuild the list, and with it this row's action.
-        const std::function<void()> tap = m_onTap;
+    if (rect().contains(event->position().toPoint()))
         tap();
+}
+
+void CategoryTile::tap()
+{
+    // The tap may rebuild the list, and with it this row's action.
+    if (const std::function<void()> onTap = m_onTap)
+        onTap();
+}
+
+void CategoryTile::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!activates || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
     }
+    event->accept();
+    // Held down, the key taps once.
+    if (!event->isAutoRepeat())
+        tap();
 }
 
 void CategoryTile::contextMenuEvent(QContextMenuEvent *event)

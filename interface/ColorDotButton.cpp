@@ -1,5 +1,7 @@
 #include "interface/ColorDotButton.h"
 
+#include "interface/FocusRing.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 
 #include <QPainter>
@@ -9,7 +11,8 @@ ColorDotButton::ColorDotButton(int diameter, qreal outlineOpacity, QWidget *pare
     , m_diameter(diameter)
     , m_outlineOpacity(outlineOpacity)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    ReturnKeyClick::install(this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -55,5 +58,14 @@ void ColorDotButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (isDown())
         painter.setOpacity(0.7);
-    paintDot(painter, QRectF(rect()), m_diameter, m_color, m_outlineOpacity);
+    const QRectF bounds(rect());
+    if (!hasFocus()) {
+        paintDot(painter, bounds, m_diameter, m_color, m_outlineOpacity);
+        return;
+    }
+    // The circle draws in a little, inside the ring.
+    const qreal side = std::min(bounds.width(), bounds.height());
+    const QRectF square(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side);
+    FocusRing::paint(painter, square, side / 2, palette());
+    paintDot(painter, bounds, std::min<qreal>(m_diameter, side - 2 * FocusRing::inset - 1), m_color, m_outlineOpacity);
 }

@@ -5,8 +5,8 @@
 
 class QPainter;
 
-// A round colour button: a circle filled with its colour under a thin gray outline. It never
-// takes keyboard focus.
+// A round colour button: a circle filled with its colour under a thin gray outline. Tab reaches
+// it and rings it; a click leaves the focus where it was.
 class ColorDotButton : public QAbstractButton
 {
     Q_OBJECT

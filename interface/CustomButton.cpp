@@ -1,6 +1,8 @@
 #include "interface/CustomButton.h"
 
+#include "interface/FocusRing.h"
 #include "interface/Icons.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 
@@ -38,6 +40,7 @@ CustomButton::CustomButton(ButtonType type, const std::optional<QString> &label,
     , m_color(color)
 {
     setFocusPolicy(Qt::NoFocus);
+    ReturnKeyClick::install(this);
     setMaximumWidth(widthLimit(width));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (m_label)
@@ -101,8 +104,13 @@ void CustomButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
+    // Focused, the shape draws in a little, inside the ring.
+    const qreal inset = hasFocus() ? FocusRing::inset : 0;
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, palette());
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
+                         cornerRadius - inset);
     QColor background = backgroundColor();
     if (isDown())
         background = background.darker(115);

@@ -9,9 +9,11 @@
 #include <optional>
 
 // A rounded button filled (prominent) or tinted (translucent) with a colour, showing a title,
-// a symbol or both; a tinted button's title is lifted towards white in a dark palette. It never
-// takes keyboard focus. Its width grows with the space offered up to `width`; `height` is the
-// least height, the content and its padding may need more.
+// a symbol or both; a tinted button's title is lifted towards white in a dark palette. It takes
+// no keyboard focus unless its host gives it a focus policy (the main window's buttons take Tab);
+// then it shows the focus ring while it has the focus, and Return, Enter and Space click it. Its
+// width grows with the space offered up to `width`; `height` is the least height, the content
+// and its padding may need more.
 class CustomButton : public QAbstractButton
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "interface/FieldFrame.h"
 #include "interface/Icons.h"
 #include "interface/Mnemonics.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ CustomPickerButton::CustomPickerButton(QWidget *parent)
     : QPushButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    ReturnKeyClick::install(this);
 }
 
 void CustomPickerButton::setTitle(const QString &title)

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The face of a picker: the title verbatim on the shared field look, with a chevron at its end.
-// The keyboard reaches it with Tab, and then it is ringed.
+// The keyboard reaches it with Tab, and then it is ringed; Return, Enter and Space open it.
 class CustomPickerButton : public QPushButton
 {
     Q_OBJECT

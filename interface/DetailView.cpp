@@ -46,8 +46,11 @@ QFont titleFont(const QFont &base)
 
 CustomButton *formButton(const QString &label, const QString &imageName, std::function<void()> onTap, QWidget *parent)
 {
-    return new CustomButton(CustomButton::ButtonType::prominent, label, imageName, 14, 8, 8, 100, 44,
-                            SystemColors::indigo(), std::move(onTap), parent);
+    auto *button = new CustomButton(CustomButton::ButtonType::prominent, label, imageName, 14, 8, 8, 100, 44,
+                                    SystemColors::indigo(), std::move(onTap), parent);
+    // The main window is used from the keyboard as well: Tab reaches its buttons.
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
 }
 
 } // namespace
@@ -71,6 +74,7 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
     m_formSlot->installEventFilter(this);
     m_formSlot->hide();
     m_newLinkView = new NewLinkView(m_environment, m_formSlot);
+    m_newLinkView->saveButton()->setFocusPolicy(Qt::TabFocus);
     m_formFade = new QGraphicsOpacityEffect(m_newLinkView);
     m_newLinkView->setGraphicsEffect(m_formFade);
     m_formAnimation = new QVariantAnimation(this);
@@ -112,9 +116,10 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
 
     new ToastOverlay(m_environment.toastCenter, this);
 
-    // Ctrl+F opens the search, or returns to its field when it is open.
+    // Ctrl+F, wherever the focus is in the window, opens the search, or returns to its field when
+    // it is open.
     auto *find = new QShortcut(QKeySequence::Find, this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
+    find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         if (m_showCreateLink)
             return;
@@ -122,6 +127,15 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
             toggleSearch();
         else
             m_search->searchField()->setFocus(Qt::ShortcutFocusReason);
+    });
+    // Escape, wherever the focus is in the window, cancels the form as "Cancel" does. Only while
+    // the form is open: otherwise Escape belongs to the search field.
+    m_cancelShortcut = new QShortcut(QKeySequence::Cancel, this);
+    m_cancelShortcut->setContext(Qt::WindowShortcut);
+    m_cancelShortcut->setEnabled(false);
+    connect(m_cancelShortcut, &QShortcut::activated, this, [this] {
+        if (m_showCreateLink)
+            toggleCreateLink();
     });
 
     LinkViewModel *links = m_environment.linkViewModel;
@@ -262,6 +276,7 @@ void DetailView::toggleCreateLink()
     // Typing goes into the form that opens, not wherever the focus lands when the search hides.
     if (m_showCreateLink) {
         m_formSlot->show();
+        m_newLinkView->setEnabled(true);
         m_newLinkView->labelField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
     showHeaderTools();
@@ -328,8 +343,18 @@ void DetailView::showLabel()
 
 void DetailView::showHeaderTools()
 {
+    // A form that closes with the focus in it, or on "Cancel", hands the focus to "Add link", so
+    // that it stays where the keyboard user sees it.
+    const QWidget *focused = window()->focusWidget();
+    const bool refocus = !m_showCreateLink && focused
+                         && (focused == m_cancelButton || m_formSlot->isAncestorOf(focused));
     m_tools->setVisible(!m_showCreateLink);
+    if (refocus)
+        m_addLinkButton->setFocus(Qt::OtherFocusReason);
+    // A form on its way out takes no focus while it fades.
+    m_newLinkView->setEnabled(m_showCreateLink);
     m_cancelButton->setVisible(m_showCreateLink);
+    m_cancelShortcut->setEnabled(m_showCreateLink);
 }
 
 void DetailView::submitLabel()

@@ -21,6 +21,7 @@ class NewLinkView;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
+class QShortcut;
 class QVBoxLayout;
 class QVariantAnimation;
 class SearchGroup;
@@ -33,7 +34,8 @@ class SortOrderButton;
 // category's colour, which a palette popover changes (stored at once), and its label in a
 // field that stores only on Return. Its right end holds the search, the sort order and "Add
 // link", or only "Cancel" while the form is open. Each time the view is shown it re-reads the
-// links and the categories. Toasts show over it.
+// links and the categories. Toasts show over it. Wherever the focus is in the window, Ctrl+F
+// opens the search and Escape cancels an open form.
 //
 // The header's colour follows the category it shows: whenever a category other than the one the
 // colour was last set for comes into the header (from the sidebar, the form's picker, a re-read
@@ -108,6 +110,7 @@ private:
     SortOrderButton *m_sortButton = nullptr;
     CustomButton *m_addLinkButton = nullptr;
     CustomButton *m_cancelButton = nullptr;
+    QShortcut *m_cancelShortcut = nullptr;
     ColorPickerPopover *m_colorPicker = nullptr;
 
     QVBoxLayout *m_layout = nullptr;

@@ -1,5 +1,6 @@
 #include "interface/FieldFrame.h"
 
+#include "interface/FocusRing.h"
 #include "interface/SystemColors.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr qreal cornerRadius = 8;
-constexpr qreal ringWidth = 2;
 
 }
 
@@ -28,13 +28,10 @@ void paint(QPainter &painter, const QRectF &rect, const QPalette &palette, bool 
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     painter.fillPath(shape, SystemColors::fieldBackground(palette));
-    if (focused) {
-        // Drawn inside the shape, so that it needs no room around the control.
-        const qreal inset = ringWidth / 2;
-        painter.setPen(QPen(SystemColors::focusRing(palette), ringWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
-    }
+    // Drawn inside the shape, so that it needs no room around the control; the faint fill shows
+    // it as it is.
+    if (focused)
+        FocusRing::paint(painter, rect, cornerRadius, palette);
     painter.restore();
 }
 

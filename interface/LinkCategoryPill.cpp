@@ -1,5 +1,7 @@
 #include "interface/LinkCategoryPill.h"
 
+#include "interface/FocusRing.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 
@@ -22,6 +24,7 @@ LinkCategoryPill::LinkCategoryPill(QWidget *parent)
 {
     setFont(SystemFonts::font(font(), 12, QFont::Medium));
     setFocusPolicy(Qt::NoFocus);
+    ReturnKeyClick::install(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -60,6 +63,8 @@ void LinkCategoryPill::paintEvent(QPaintEvent *)
     QColor background = m_color;
     background.setAlphaF(m_color.alphaF() * fillOpacity);
     painter.fillPath(shape, background);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, palette());
     painter.setPen(SystemColors::foreground(m_color, palette(), fillOpacity));
     const QRect textArea = rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     // Elided only when it does not fit: the rounded measure of the size hint may fall a fraction

@@ -7,9 +7,9 @@
 // The small tag at the start of a link row: the category's label in its colour on the same colour
 // at 20 % opacity, in a rounded rectangle; the label is lifted as far as it takes to stand out
 // from that fill (towards white in a dark palette, towards black for a light colour in a light
-// one). The label
-// is drawn verbatim (no mnemonic) and elided when the row is short of room. It never takes
-// keyboard focus.
+// one). The label is drawn verbatim (no mnemonic) and elided when the row is short of room. A
+// click leaves the focus where it was; the list moves the keyboard focus onto it, and then it is
+// ringed and Return, Enter and Space open its menu.
 class LinkCategoryPill : public QAbstractButton
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "interface/LinkCategoryPill.h"
 #include "interface/Mnemonics.h"
 #include "interface/PaletteFollower.h"
+#include "interface/SymbolButton.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
@@ -45,9 +46,8 @@ QLineEdit *plainField(const QString &placeholder, const QFont &font, QWidget *pa
 
 QToolButton *iconButton(const QString &objectName, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new SymbolButton(parent);
     button->setObjectName(objectName);
-    button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(16, 16));
     return button;
@@ -103,6 +103,8 @@ LinkCellView::LinkCellView(const Environment &environment, QWidget *parent)
     row->setContentsMargins(0, 8, 0, 8);
     row->addLayout(texts, 1);
     row->addLayout(buttons);
+
+    m_focusStops = {m_pill, m_labelField, m_addressField, openButton, copyButton, deleteButton};
 
     connect(m_labelField, &QLineEdit::returnPressed, this, &LinkCellView::submitLabel);
     connect(m_addressField, &QLineEdit::returnPressed, this, &LinkCellView::submitURL);

@@ -19,6 +19,10 @@ class QMenu;
 // The list recycles rows: a row comes on screen for a link with appear(), which fills the
 // fields from the stored values, and takes later values of the same link with setLink(), which
 // leaves the fields as typed.
+//
+// None of the row's controls is in the window's Tab chain, so that Tab never lands on an
+// arbitrary recycled row; the list moves the focus through focusStops() itself. A click puts the
+// focus into a field, never onto the pill or a button.
 class LinkCellView : public QWidget
 {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     QLineEdit *labelField() const { return m_labelField; }
     QLineEdit *addressField() const { return m_addressField; }
     LinkCategoryPill *categoryPill() const { return m_pill; }
+    // What Tab visits in the row, in order: the pill, the label, the address, open, copy, delete.
+    const QList<QWidget *> &focusStops() const { return m_focusStops; }
 
 private:
     void submitLabel();
@@ -58,4 +64,5 @@ private:
     QLineEdit *m_labelField;
     QLineEdit *m_addressField;
     QLabel *m_dateLabel;
+    QList<QWidget *> m_focusStops;
 };

@@ -149,48 +149,67 @@ void LinkTableView::scrollContentsBy(int, int)
 void LinkTableView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    // Tab from outside enters at the first row, Shift+Tab at the last.
-    const bool forward = event->reason() == Qt::TabFocusReason;
-    if ((!forward && event->reason() != Qt::BacktabFocusReason) || linkCount() == 0)
+    if (m_holdingFocus || linkCount() == 0)
         return;
-    ensureRowVisible(forward ? 0 : linkCount() - 1);
-    if (m_rowCells.isEmpty())
-        return;
-    if (forward)
-        m_rowCells.first()->labelField()->setFocus(Qt::TabFocusReason);
-    else
-        m_rowCells.last()->addressField()->setFocus(Qt::BacktabFocusReason);
+    // Tab from outside enters at the first row, Shift+Tab at the last; the focus coming back
+    // any other way goes to the first row on screen.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+        ensureRowVisible(0);
+        focusRow(0, 0, Qt::TabFocusReason);
+        break;
+    case Qt::BacktabFocusReason:
+        ensureRowVisible(linkCount() - 1);
+        focusRow(linkCount() - 1, -1, Qt::BacktabFocusReason);
+        break;
+    default:
+        focusRow(m_firstRow, 0, event->reason());
+        break;
+    }
 }
 
 bool LinkTableView::focusNextPrevChild(bool next)
 {
     const QWidget *focused = QApplication::focusWidget();
     for (qsizetype i = 0; i < m_rowCells.size(); ++i) {
-        const LinkCellView *cell = m_rowCells.at(i);
-        const bool inLabel = focused == cell->labelField();
-        if (!inLabel && focused != cell->addressField())
+        const QList<QWidget *> &stops = m_rowCells.at(i)->focusStops();
+        const qsizetype at = stops.indexOf(focused);
+        if (at < 0)
             continue;
-        // Label then address, row after row.
+        // The row's controls in order, row after row.
         int row = m_firstRow + int(i);
-        const bool toLabel = !inLabel;
-        if (next && !inLabel)
+        int stop = int(at) + (next ? 1 : -1);
+        if (stop == stops.size()) {
             ++row;
-        else if (!next && inLabel)
+            stop = 0;
+        } else if (stop < 0) {
             --row;
-        if (row < 0 || row >= linkCount()) {
-            // Leave the list from the list itself, so that the fields of other rows are not
-            // taken for the next widget.
-            setFocus(Qt::OtherFocusReason);
-            return QAbstractScrollArea::focusNextPrevChild(next);
+            stop = -1;
         }
+        if (row < 0 || row >= linkCount())
+            return leave(next);
         ensureRowVisible(row);
-        if (row < m_firstRow || row >= m_firstRow + m_rowCells.size())
-            return true;
-        LinkCellView *target = m_rowCells.at(row - m_firstRow);
-        (toLabel ? target->labelField() : target->addressField())
-            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        focusRow(row, stop, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LinkTableView::focusRow(int row, int stop, Qt::FocusReason reason)
+{
+    if (m_rowCells.isEmpty())
+        return;
+    const int shown = std::clamp(row, m_firstRow, m_firstRow + int(m_rowCells.size()) - 1);
+    const QList<QWidget *> &stops = m_rowCells.at(shown - m_firstRow)->focusStops();
+    stops.at(stop < 0 ? stops.size() - 1 : std::min<qsizetype>(stop, stops.size() - 1))->setFocus(reason);
+}
+
+bool LinkTableView::leave(bool next)
+{
+    // From the list itself, so that the controls of other rows are not taken for the next stop.
+    m_holdingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_holdingFocus = false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
@@ -200,11 +219,25 @@ void LinkTableView::updateScrollRange()
     const int viewportHeight = viewport()->height();
     bar->setPageStep(viewportHeight);
     bar->setRange(0, std::max(0, linkCount() * m_rowHeight - viewportHeight));
-    setFocusPolicy(linkCount() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // Tab passes the list by while it could not show a whole row (the form leaves it no room).
+    setFocusPolicy(linkCount() > 0 && viewportHeight >= m_rowHeight ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void LinkTableView::layoutRows(bool refreshKept)
 {
+    // Where the focus is, should its row go.
+    int focusedRow = -1;
+    int focusedStop = 0;
+    const QWidget *focused = QApplication::focusWidget();
+    for (qsizetype i = 0; focused && i < m_rowCells.size(); ++i) {
+        if (const qsizetype stop = m_rowCells.at(i)->focusStops().indexOf(focused); stop >= 0) {
+            focusedRow = m_firstRow + int(i);
+            // Typing must never go on in a field of another link: from a field, the focus moves
+            // to the row's first control.
+            focusedStop = qobject_cast<const QLineEdit *>(focused) ? 0 : int(stop);
+        }
+    }
+
     const int count = linkCount();
     const int offset = verticalScrollBar()->value();
     const int first = std::min(offset / m_rowHeight, count);
@@ -251,6 +284,15 @@ void LinkTableView::layoutRows(bool refreshKept)
     m_firstRow = first;
     m_rowCells = cells;
     viewport()->update();
+
+    // The focused row went: the focus moves to the same control of the row in its place (or of
+    // the nearest row on screen).
+    if (focusedRow >= 0 && hasFocus()) {
+        if (m_rowCells.isEmpty())
+            leave(false);
+        else
+            focusRow(focusedRow, focusedStop, Qt::OtherFocusReason);
+    }
 }
 
 LinkCellView *LinkTableView::spareCell(QList<LinkCellView *> &released)
@@ -270,6 +312,9 @@ void LinkTableView::moveFocusOutOf(LinkCellView *cell)
     // The row goes to another link or off screen: its focus must not stay behind in it, nor
     // pass on to the field of some other row.
     const QWidget *focused = window()->focusWidget();
-    if (focused && cell->isAncestorOf(focused))
+    if (focused && cell->isAncestorOf(focused)) {
+        m_holdingFocus = true;
         setFocus(Qt::OtherFocusReason);
+        m_holdingFocus = false;
+    }
 }

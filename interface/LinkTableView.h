@@ -17,7 +17,13 @@ class LinkListModel;
 // shown again) starts from the stored values.
 //
 // No selection, no scroll bars (the wheel and the touchpad still scroll), no placeholder when
-// empty; the host's background shows through. Tab moves between the rows' fields.
+// empty; the host's background shows through.
+//
+// Tab moves through each row's controls, row after row, scrolling as it goes; it enters the list
+// at the first row and Shift+Tab at the last. The list itself never keeps the focus, since
+// nothing shows it there: when the row that holds the focus goes (deleted, moved away, scrolled
+// off screen), the same control of the row now in its place, or of the nearest row on screen,
+// takes it; when no row is left, the control before the list does.
 class LinkTableView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -51,6 +57,11 @@ private:
     void layoutRows(bool refreshKept);
     LinkCellView *spareCell(QList<LinkCellView *> &released);
     void moveFocusOutOf(LinkCellView *cell);
+    // Gives the focus to a control of a row on screen: the row nearest to `row`, the control
+    // at `stop` (the last one when stop is -1).
+    void focusRow(int row, int stop, Qt::FocusReason reason);
+    // Hands the focus on to the control before or after the list.
+    bool leave(bool next);
     int linkCount() const;
     LinkItem linkAt(int row) const;
 
@@ -65,4 +76,6 @@ private:
     bool m_rowsChanged = false;
     // Shown in this turn of the event loop: the rows on screen are still coming on screen.
     bool m_comingOnScreen = false;
+    // The list holds the focus for a moment while a row gives it up; it must not hand it on then.
+    bool m_holdingFocus = false;
 };

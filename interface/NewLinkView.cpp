@@ -6,6 +6,7 @@
 #include "interface/DefaultAnimation.h"
 #include "interface/Icons.h"
 #include "interface/Spring.h"
+#include "interface/SymbolButton.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
@@ -28,6 +29,7 @@ constexpr int padding = 16;
 NewLinkView::NewLinkView(const Environment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
+    , m_closeButton(new SymbolButton(this))
     , m_labelField(new CustomTextField(QStringLiteral("Label"), this))
     , m_urlField(new CustomTextField(QStringLiteral("URL"), this))
     , m_categoryPicker(new CustomPicker(QStringLiteral("Category"), this))
@@ -41,21 +43,19 @@ NewLinkView::NewLinkView(const Environment &environment, QWidget *parent)
     auto *title = new QLabel(QStringLiteral("Create new link"), this);
     title->setFont(SystemFonts::font(title->font(), 24, QFont::Bold));
 
-    auto *closeButton = new QToolButton(this);
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(Icons::icon(QStringLiteral("xmark.circle.fill"), SystemColors::gray()));
-    closeButton->setIconSize(QSize(24, 24));
-    closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
-    closeButton->setAccessibleName(QStringLiteral("Close"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setIcon(Icons::icon(QStringLiteral("xmark.circle.fill"), SystemColors::gray()));
+    m_closeButton->setIconSize(QSize(24, 24));
+    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     // Closing keeps the input: it lives in the view models until a save.
-    connect(closeButton, &QToolButton::clicked, this,
+    connect(m_closeButton, &QToolButton::clicked, this,
             [this] { emit closeRequested(DefaultAnimation::easeInOut(), DefaultAnimation::durationMs); });
 
     auto *header = new QHBoxLayout;
     header->addWidget(title);
     header->addStretch();
-    header->addWidget(closeButton);
+    header->addWidget(m_closeButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);

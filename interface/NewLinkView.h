@@ -8,6 +8,7 @@
 class CustomButton;
 class CustomPicker;
 class CustomTextField;
+class QToolButton;
 
 // The form for a new link. Its fields are the shared view models' selectedLabel, selectedURL
 // and selectedCategory, so every open form shows the same input. The host owns whether the
@@ -27,6 +28,7 @@ public:
     CustomTextField *urlField() const { return m_urlField; }
     CustomPicker *categoryPicker() const { return m_categoryPicker; }
     CustomButton *saveButton() const { return m_saveButton; }
+    QToolButton *closeButton() const { return m_closeButton; }
 
 signals:
     // The host should hide the form, animating with the given curve and duration: the
@@ -44,6 +46,8 @@ private:
     void pickCategory(const QVariant &id);
 
     Environment m_environment;
+    // First, so that Tab takes the form in reading order: the close button, the fields, "Save link".
+    QToolButton *m_closeButton;
     CustomTextField *m_labelField;
     CustomTextField *m_urlField;
     CustomPicker *m_categoryPicker;

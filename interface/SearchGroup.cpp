@@ -2,6 +2,7 @@
 
 #include "interface/DefaultAnimation.h"
 #include "interface/Icons.h"
+#include "interface/SymbolButton.h"
 #include "interface/SystemColors.h"
 
 #include <QEvent>
@@ -21,15 +22,13 @@ constexpr int fieldMinimumWidth = 90;
 
 SearchGroup::SearchGroup(QWidget *parent)
     : QWidget(parent)
-    , m_button(new QToolButton(this))
+    , m_button(new SymbolButton(this))
     , m_slot(new QWidget(this))
     , m_field(new QLineEdit(m_slot))
     , m_fade(new QGraphicsOpacityEffect(m_field))
     , m_reveal(new QVariantAnimation(this))
 {
     m_button->setObjectName(QStringLiteral("searchButton"));
-    m_button->setAutoRaise(true);
-    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setIcon(Icons::icon(QStringLiteral("magnifyingglass"), SystemColors::indigo()));
     m_button->setIconSize(QSize(18, 18));
     m_button->setAccessibleName(QStringLiteral("Search"));
@@ -133,9 +132,10 @@ bool SearchGroup::eventFilter(QObject *watched, QEvent *event)
             m_searchFocused = false;
             break;
         case QEvent::KeyPress:
-            // Escape closes the search, as the button does.
+            // Escape closes the search, as the button does, and leaves the focus on the button.
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_searching) {
                 toggleSearch();
+                m_button->setFocus(Qt::OtherFocusReason);
                 return true;
             }
             break;

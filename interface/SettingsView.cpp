@@ -3,6 +3,7 @@
 #include "interface/Divider.h"
 #include "interface/LineLimitedLabel.h"
 #include "interface/LinkImport.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 #include "interface/SystemFonts.h"
 #include "interface/ToastCenter.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +66,15 @@ SettingsView::SettingsView(const Environment &env, QWidget *parent, const Bundle
 
     connect(m_importButton, &QPushButton::clicked, this, &SettingsView::importCSV);
     connect(m_exportButton, &QPushButton::clicked, this, &SettingsView::exportCSV);
+    for (QPushButton *button : {m_importButton, m_exportButton}) {
+        // Tab reaches them; a click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
+        ReturnKeyClick::install(button);
+    }
+
+    auto *close = new QShortcut(QKeySequence::Cancel, this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, [this] { window()->close(); });
 
     // Built last, so that it stands over every other child.
     m_toastOverlay = new ToastOverlay(m_environment.toastCenter, this);
@@ -89,6 +100,14 @@ QLayout *SettingsView::section(const QString &heading, QPushButton *button)
     column->addSpacing(20);
     column->addWidget(button, 0, Qt::AlignHCenter);
     return column;
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window gives its first button the focus when it opens; the style draws a button's focus
+    // frame only once the window has seen a key move the focus, so the frame would not show.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 QString SettingsView::versionText(const BundleInfo &bundleInfo)

@@ -12,6 +12,10 @@ class ToastOverlay;
 // The settings window's content, 350 wide: CSV import, CSV export and the version line, with the
 // shared toast over it. The import stores what the file holds (see LinkImport); the export
 // writes the links as they are at the press and shows nothing.
+//
+// From the keyboard: Tab moves between the two buttons, whose focus frame shows from the start
+// (the window opens with the focus on the first one); Return, Enter and Space press them, and
+// Escape closes the window.
 class SettingsView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +36,9 @@ public:
     QPushButton *exportButton() const { return m_exportButton; }
     QLabel *versionLabel() const { return m_versionLabel; }
     ToastOverlay *toastOverlay() const { return m_toastOverlay; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLayout *section(const QString &heading, QPushButton *button);

@@ -1,7 +1,9 @@
 #include "interface/SortOrderButton.h"
 
 #include "interface/DefaultAnimation.h"
+#include "interface/FocusRing.h"
 #include "interface/Icons.h"
+#include "interface/ReturnKeyClick.h"
 #include "interface/SystemColors.h"
 
 #include <QPainter>
@@ -11,6 +13,7 @@ namespace {
 
 constexpr int symbolSize = 18;
 constexpr int buttonSize = 24;
+constexpr qreal cornerRadius = 6;
 
 } // namespace
 
@@ -18,7 +21,8 @@ SortOrderButton::SortOrderButton(QWidget *parent)
     : QAbstractButton(parent)
     , m_turn(new QVariantAnimation(this))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    ReturnKeyClick::install(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Sort by creation date"));
     setToolTip(QStringLiteral("Sort by creation date"));
@@ -56,6 +60,8 @@ void SortOrderButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (hasFocus())
+        FocusRing::paint(painter, QRectF(rect()), cornerRadius, palette());
     if (isDown())
         painter.setOpacity(0.6);
     painter.translate(QRectF(rect()).center());

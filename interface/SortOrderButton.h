@@ -6,7 +6,7 @@ class QVariantAnimation;
 
 // The sort button: the up-and-down arrows in indigo, upright while the list runs oldest first
 // and turned half a turn while it runs newest first, turning with the ease-in-out animation
-// whenever the order changes. It never takes keyboard focus.
+// whenever the order changes. Tab reaches it and rings it; a click leaves the focus where it was.
 class SortOrderButton : public QAbstractButton
 {
     Q_OBJECT

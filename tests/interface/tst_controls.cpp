@@ -409,6 +409,53 @@ private slots:
         QVERIFY(!button->hasFocus());
     }
 
+    // A button that its host lets Tab reach shows the focus ring while it has the focus, with
+    // its fill drawn in apart from the ring, and Return, Enter and Space click it; a click still
+    // leaves the focus where it was. In light and dark palettes.
+    void focusableButtonShowsTheRing_data() { TestPalettes::addRows(); }
+
+    void focusableButtonShowsTheRing()
+    {
+        QFETCH(QPalette, palette);
+        TestPalettes::ApplicationPalette applied(palette);
+        int taps = 0;
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *button = makeButton(CustomButton::ButtonType::prominent, 120, [&taps] { ++taps; });
+        auto *after = new QLineEdit;
+        button->setFocusPolicy(Qt::TabFocus);
+        layout->addWidget(before);
+        layout->addWidget(button);
+        layout->addWidget(after);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor ring = window.palette().color(QPalette::Highlight);
+        const auto near = [](const QColor &a, const QColor &b) { return WidgetGrab::near(a, b); };
+        const auto edge = [button] { return WidgetGrab::at(WidgetGrab::shown(button), QPointF(1, button->height() / 2.0)); };
+        const auto inside = [button] { return WidgetGrab::at(WidgetGrab::shown(button), QPointF(4.5, button->height() / 2.0)); };
+
+        before->setFocus();
+        QVERIFY(near(edge(), SystemColors::indigo()));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        QVERIFY2(near(edge(), ring), qPrintable(edge().name()));
+        QVERIFY(near(inside(), SystemColors::indigo()));
+
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(taps, 3);
+
+        QTest::keyClick(button, Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+        QVERIFY(near(edge(), SystemColors::indigo()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(taps, 4);
+        QVERIFY(after->hasFocus());
+    }
+
     void buttonWidthBound_data()
     {
         QTest::addColumn<double>("width");

@@ -1,4 +1,5 @@
 #include "TestStore.h"
+#include "interface/LinkCategoryPill.h"
 #include "interface/LinkCellView.h"
 #include "interface/LinkListModel.h"
 #include "interface/LinkTableView.h"
@@ -241,10 +242,12 @@ private slots:
         QCOMPARE(list.row(0), first);
         QCOMPARE(first->labelField()->text(), QStringLiteral("Typed label"));
 
-        // Off screen and back: the stored values.
+        // Off screen and back: the stored values. Typing does not go on in another link's field:
+        // the focus is on a row's pill.
         list.view->verticalScrollBar()->setValue(list.view->verticalScrollBar()->maximum());
         QVERIFY(!list.row(0));
         QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), list.visibleRows().first()->focusStops().first());
         list.view->verticalScrollBar()->setValue(0);
         QCOMPARE(list.row(0)->labelField()->text(), QStringLiteral("Link 0"));
         QCOMPARE(list.row(0)->addressField()->text(), QStringLiteral("https://example.com/0"));
@@ -325,38 +328,45 @@ private slots:
         QVERIFY(list.visibleLabels().first() != QStringLiteral("Link 0"));
     }
 
-    void tabMovesThroughTheFields()
+    // Tab visits each row's controls in order, row after row, scrolling as it goes; Shift+Tab
+    // walks back the same way.
+    void tabMovesThroughEveryControlOfTheRows()
     {
         ListFixture list(250);
         list.view->setLinks(manyLinks(20));
         list.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&list.window));
-        const auto focusedRow = [&]() -> QString {
+        const QStringList controls{"pill", "label", "address", "open", "copy", "delete"};
+        const auto focused = [&]() -> QString {
             for (const LinkCellView *cell : list.visibleRows()) {
-                if (cell->labelField()->hasFocus())
-                    return cell->link().label + QStringLiteral(" label");
-                if (cell->addressField()->hasFocus())
-                    return cell->link().label + QStringLiteral(" address");
+                const qsizetype stop = cell->focusStops().indexOf(QApplication::focusWidget());
+                if (stop >= 0)
+                    return cell->link().label + u' ' + controls.at(stop);
             }
             return {};
         };
 
         QTest::mouseClick(list.visibleRows().first()->labelField(), Qt::LeftButton);
-        QCOMPARE(focusedRow(), QStringLiteral("Link 0 label"));
-        const QStringList forward{"Link 0 address", "Link 1 label", "Link 1 address", "Link 2 label",
-                                  "Link 2 address", "Link 3 label", "Link 3 address", "Link 4 label"};
-        for (const QString &expected : forward) {
+        QCOMPARE(focused(), QStringLiteral("Link 0 label"));
+        QStringList forward;
+        for (int row = 0; row < 4; ++row) {
+            for (const QString &control : controls)
+                forward.append(QStringLiteral("Link %1 %2").arg(row).arg(control));
+        }
+        forward = forward.mid(2);
+        for (const QString &expected : std::as_const(forward)) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(focusedRow(), expected);
+            QCOMPARE(focused(), expected);
         }
         QVERIFY(list.view->verticalScrollBar()->value() > 0);
-        for (int step = 0; step < 8; ++step)
+        for (qsizetype step = 0; step < forward.size(); ++step)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(focusedRow(), QStringLiteral("Link 0 label"));
+        QCOMPARE(focused(), QStringLiteral("Link 0 label"));
         QCOMPARE(list.view->verticalScrollBar()->value(), 0);
     }
 
     // Tab enters the list at its first row and leaves it after the last; Shift+Tab the reverse.
+    // The list itself is never where the focus stays.
     void tabEntersAndLeavesTheList()
     {
         TestStore store;
@@ -380,16 +390,86 @@ private slots:
 
         before->setFocus();
         QTest::keyClick(before, Qt::Key_Tab);
-        QVERIFY(view->cellForLink(shown.first().id)->labelField()->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), view->cellForLink(shown.first().id)->focusStops().first());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QVERIFY(before->hasFocus());
 
         after->setFocus();
         QTest::keyClick(after, Qt::Key_Backtab);
         QVERIFY(view->cellForLink(shown.last().id));
-        QVERIFY(view->cellForLink(shown.last().id)->addressField()->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), view->cellForLink(shown.last().id)->focusStops().last());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(after->hasFocus());
+
+        // Handed the focus some other way, the list passes it on to the first row on screen.
+        view->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!view->hasFocus());
+        const auto *pill = qobject_cast<LinkCategoryPill *>(QApplication::focusWidget());
+        QVERIFY(pill && pill->isVisible());
+        QCOMPARE(pill->mapTo(view->viewport(), QPoint(0, 0)).y() / view->rowHeight(), 0);
+    }
+
+    // When the row that holds the focus goes, the same control of the row that takes its place
+    // gets the focus, or of the nearest row on screen; with no row left, the control before the
+    // list. The focus never stays on the list itself, where nothing shows it.
+    void focusMovesOnWhenItsRowGoes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<QString>("nextLabel");
+        QTest::newRow("delete button of the first row") << 0 << 5 << "Link 1";
+        QTest::newRow("copy button of a middle row") << 1 << 4 << "Link 2";
+        QTest::newRow("pill of the last row") << 2 << 0 << "Link 1";
+    }
+
+    void focusMovesOnWhenItsRowGoes()
+    {
+        QFETCH(int, row);
+        QFETCH(int, stop);
+        QFETCH(QString, nextLabel);
+        ListFixture list(600);
+        auto *before = new QLineEdit(&list.window);
+        list.window.layout()->addWidget(before);
+        before->show();
+        QWidget::setTabOrder(before, list.view);
+        list.storeLinks(3);
+        list.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list.window));
+
+        QWidget *control = list.row(row)->focusStops().at(stop);
+        control->setFocus(Qt::TabFocusReason);
+        list.links.removeLink(list.links.links().at(row).id);
+        QVERIFY(!list.view->hasFocus());
+        LinkCellView *next = list.view->cellForLink(
+            std::find_if(list.links.links().cbegin(), list.links.links().cend(),
+                         [&](const LinkItem &link) { return link.label == nextLabel; })
+                ->id);
+        QVERIFY(next);
+        QCOMPARE(QApplication::focusWidget(), next->focusStops().at(stop));
+
+        // The row with the focus goes until none is left; then the focus leaves the list backwards.
+        while (!list.links.links().isEmpty()) {
+            const auto *holder = qobject_cast<LinkCellView *>(QApplication::focusWidget()->parentWidget());
+            QVERIFY(holder && holder->isVisible());
+            QCOMPARE(QApplication::focusWidget(), holder->focusStops().at(stop));
+            list.links.removeLink(holder->link().id);
+        }
+        QVERIFY2(before->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+
+    // Scrolled away from the row that holds the focus, the list gives it to the nearest row on
+    // screen rather than keeping it where nothing shows it.
+    void focusFollowsWhenItsRowScrollsAway()
+    {
+        ListFixture list(250);
+        list.view->setLinks(manyLinks(50));
+        list.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list.window));
+        list.visibleRows().first()->focusStops().at(3)->setFocus(Qt::TabFocusReason);
+        list.view->verticalScrollBar()->setValue(10 * list.view->rowHeight());
+        QVERIFY(!list.view->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), list.visibleRows().first()->focusStops().at(3));
+        QCOMPARE(list.visibleRows().first()->link().label, QStringLiteral("Link 10"));
     }
 };
 

@@ -256,7 +256,10 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Tovik")));
         QVERIFY(texts.contains(QStringLiteral("Recent Links")));
         QToolButton *scan = f.popover->scanButton();
+        // The popover's buttons stay out of the keyboard focus, the form's "Save link" too.
         QCOMPARE(scan->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.popover->addLinkButton()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.popover->findChild<NewLinkView *>()->saveButton()->focusPolicy(), Qt::NoFocus);
         QVERIFY(!scan->icon().isNull());
         // The title and the button sit at the leading edge, side by side.
         QVERIFY(scan->geometry().left() < f.popover->width() / 3);

@@ -606,6 +606,60 @@ private slots:
         QVERIFY(!fixture.toasts.showToast());
     }
 
+    // From the keyboard alone: the window opens with the focus on "Import CSV", its frame in the
+    // focus colour already showing; Tab moves between the two buttons, Return, Enter and Space
+    // press them, and Escape closes the window. In light and dark palettes.
+    void keyboardAlone_data() { TestPalettes::addRows(); }
+
+    void keyboardAlone()
+    {
+        QFETCH(QPalette, palette);
+        TestPalettes::ApplicationPalette applied(palette);
+        Fixture fixture;
+        SettingsView *view = fixture.view.get();
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QPushButton *import = view->importButton();
+        QPushButton *exportButton = view->exportButton();
+        const QColor ring = view->palette().color(QPalette::Highlight);
+        // Pixels of the button drawn in a shade of the focus colour (the style darkens it a little).
+        const auto ringPixels = [&ring](QWidget *button) {
+            const QImage shown = WidgetGrab::shown(button);
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (pixel.hsvSaturation() > 100 && std::abs(pixel.hsvHue() - ring.hsvHue()) <= 12)
+                        ++count;
+                }
+            }
+            return count;
+        };
+
+        QTRY_VERIFY(import->hasFocus());
+        QVERIFY(ringPixels(import) > 0);
+        QCOMPARE(ringPixels(exportButton), 0);
+        QTest::keyClick(import, Qt::Key_Tab);
+        QVERIFY(exportButton->hasFocus());
+        QCOMPARE(ringPixels(import), 0);
+        QVERIFY(ringPixels(exportButton) > 0);
+
+        QTest::keyClick(exportButton, Qt::Key_Return);
+        QTRY_COMPARE(fixture.picker.exportCalls, 1);
+        QTest::keyClick(exportButton, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(fixture.picker.exportCalls, 2);
+        QTest::keyClick(exportButton, Qt::Key_Tab);
+        QVERIFY(import->hasFocus());
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_COMPARE(fixture.picker.importCalls, 1);
+        QTest::keyClick(import, Qt::Key_Return);
+        QTRY_COMPARE(fixture.picker.importCalls, 2);
+
+        QTest::keyClick(import, Qt::Key_Escape);
+        QVERIFY(!view->isVisible());
+    }
+
     void versionLine_data()
     {
         QTest::addColumn<QVariantMap>("dictionary");

@@ -29,6 +29,14 @@ inline QColor at(const QImage &image, const QPointF &logical)
     return image.pixelColor(qBound(0, int(device.x()), image.width() - 1), qBound(0, int(device.y()), image.height() - 1));
 }
 
+// Whether two colours differ by no more than the tolerance in each channel: the same colour
+// drawn, give or take antialiasing and rounding.
+inline bool near(const QColor &a, const QColor &b, int tolerance = 24)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
 // The lightest and the darkest pixel within a logical rectangle.
 inline std::pair<QColor, QColor> extremes(const QImage &image, const QRect &logical)
 {
