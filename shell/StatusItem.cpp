@@ -4,6 +4,8 @@
 #include "shell/TrayIconEngine.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 StatusItem::StatusItem(QObject *parent)
     : QSystemTrayIcon(parent)
@@ -46,19 +48,22 @@ void StatusItem::setupButton()
             },
             Qt::QueuedConnection);
     });
+    // In an XEmbed tray the icon is a small window of ours, which Qt names after its class. Qt
+    // makes it when the icon is shown and again whenever the tray comes back, so each one is
+    // described as it shows.
+    qApp->installEventFilter(this);
     show();
-    describeTrayWidget();
 }
 
-void StatusItem::describeTrayWidget()
+bool StatusItem::eventFilter(QObject *watched, QEvent *event)
 {
-    // In an XEmbed tray the icon is a small window of ours, which Qt names after its class.
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
-            widget->setAccessibleName(QStringLiteral("Tovik"));
-            widget->setAccessibleDescription(QString::fromLatin1(accessibilityDescription));
-        }
+    if (event->type() == QEvent::Show && watched->isWidgetType()
+        && watched->objectName() == QLatin1String("QSystemTrayIconSys")) {
+        auto *widget = static_cast<QWidget *>(watched);
+        widget->setAccessibleName(QStringLiteral("Tovik"));
+        widget->setAccessibleDescription(QString::fromLatin1(accessibilityDescription));
     }
+    return false;
 }
 
 QIcon StatusItem::symbolIcon()

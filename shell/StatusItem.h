@@ -36,8 +36,10 @@ signals:
     // A click on the message shown by showMessage, not on the icon.
     void messageBalloonClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void describeTrayWidget();
 
     StatusMenu *m_menu;
     bool m_messageClickPending = false;
