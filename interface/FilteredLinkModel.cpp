@@ -88,9 +88,26 @@ QList<LinkItem> FilteredLinkModel::filteredLinks() const
 
 QString FilteredLinkModel::searchKey(const QString &text)
 {
+    QString key;
+    appendSearchKey(key, text);
+    return key;
+}
+
+void FilteredLinkModel::appendSearchKey(QString &keys, const QString &text)
+{
+    // Most labels are plain ASCII: there only A to Z change, and nothing needs composing.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype start = keys.size();
+        keys.append(text);
+        for (auto c = keys.begin() + start; c != keys.end(); ++c) {
+            if (*c >= u'A' && *c <= u'Z')
+                *c = QChar(c->unicode() + (u'a' - u'A'));
+        }
+        return;
+    }
     // Lower-casing can leave a letter and a combining mark apart (İ becomes i and a dot above),
-    // so the composition comes after it. Both keep a text that needs no change shared.
-    return text.toLower().normalized(QString::NormalizationForm_C);
+    // so the composition comes after it.
+    keys.append(text.toLower().normalized(QString::NormalizationForm_C));
 }
 
 bool FilteredLinkModel::keyContains(QStringView key, QStringView needle)
@@ -295,7 +312,7 @@ FilteredLinkModel::Published FilteredLinkModel::publish(const QList<LinkItem> &l
         if (before >= 0 && m_published.links.at(before).label == link.label)
             next.keys.append(keyOf(m_published, before));
         else
-            next.keys.append(searchKey(link.label));
+            appendSearchKey(next.keys, link.label);
         next.createdMs[std::size_t(i)] = createdMs(link);
     }
     next.keyStart[std::size_t(count)] = next.keys.size();

@@ -75,6 +75,8 @@ private:
         std::vector<int> oldestFirst;
     };
 
+    // Appends text's search key to keys.
+    static void appendSearchKey(QString &keys, const QString &text);
     Published publish(const QList<LinkItem> &links, const std::vector<int> &previousRow) const;
     static QStringView keyOf(const Published &published, int number);
     // Takes links by the one link change names; false, changing nothing, when the new read does

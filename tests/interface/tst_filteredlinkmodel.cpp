@@ -167,6 +167,27 @@ private slots:
 
     // The dotted capital I lower-cases to two characters, so it matches itself in either case
     // but not a plain i.
+    // Plain ASCII labels take a shorter way to their search key; it must be the same key.
+    void asciiKeysAreFullKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString everyAscii;
+        for (char16_t c = 0; c < 0x80; ++c)
+            everyAscii.append(QChar(c));
+        QTest::newRow("every ASCII character") << everyAscii;
+        QTest::newRow("lower case only") << QStringLiteral("saved link number 7");
+        QTest::newRow("capitals") << QStringLiteral("GitHub Issues @ZZ[`]");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("one letter past ASCII") << QStringLiteral("Caf\u00C9 AND MORE");
+        QTest::newRow("decomposed") << QStringLiteral("CAFE\u0301");
+    }
+
+    void asciiKeysAreFullKeys()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(FilteredLinkModel::searchKey(text), text.toLower().normalized(QString::NormalizationForm_C));
+    }
+
     void dottedCapitalMatchesItself()
     {
         FilteredLinkModel model;
