@@ -3,7 +3,8 @@
 // change to the window repainted (the posted layout work included, as the event loop would run
 // it before painting); a re-read of the links with the window open beside the same re-read
 // without it; and the memory the window adds on top of the shared links (heap in use, from
-// glibc's mallinfo2, and the resident set from /proc/self/statm).
+// glibc's mallinfo2, and the resident set from /proc/self/statm); one link added with the window
+// and the popover open, beside the same write made alone.
 
 #include "BenchmarkMain.h"
 #include "ProcessMemory.h"
@@ -12,6 +13,7 @@
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
 #include "interface/DetailView.h"
+#include "interface/PopoverView.h"
 #include "interface/SearchGroup.h"
 #include "interface/Sidebar.h"
 #include "interface/SortOrderButton.h"
@@ -19,6 +21,8 @@
 #include "interface/TovikScreen.h"
 #include "library/CategoryViewModel.h"
 #include "library/LinkViewModel.h"
+#include "platform/QRViewModel.h"
+#include "platform/ScreenCapture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +36,13 @@
 namespace {
 
 constexpr int categoryCount = 10;
+
+// The popover's scan button is never pressed here.
+class NoCapture : public ScreenCapture
+{
+public:
+    bool captureRegion() override { return false; }
+};
 
 // A store of the given number of links, spread over the categories one after another, and the
 // shared objects on it with the links read.
@@ -51,13 +62,15 @@ public:
         return large;
     }
 
-    Environment environment() { return Environment{links.get(), categories.get(), nullptr, &toasts}; }
+    Environment environment() { return Environment{links.get(), categories.get(), &qr, &toasts}; }
 
     TestStore store;
     CapturedOutput printed;
     std::unique_ptr<LinkViewModel> links;
     std::unique_ptr<CategoryViewModel> categories;
     ToastCenter toasts;
+    NoCapture capture;
+    QRViewModel qr{&capture};
 
 private:
     explicit Library(int count)
@@ -186,6 +199,48 @@ void BM_reread(benchmark::State &state)
     }
 }
 
+// One link added per iteration, timed to the window and the popover repainted (case 1), beside
+// the same insert written alone (case 0). The link is taken out again untimed.
+void BM_addLink(benchmark::State &state)
+{
+    Library &library = Library::withLinks(int(state.range(0)));
+    const bool shown = state.range(1) == 1;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<PopoverView> popover;
+    if (shown) {
+        window = std::make_unique<Window>(library);
+        popover = std::make_unique<PopoverView>(library.environment());
+        popover->resize(500, 400);
+        popover->show();
+        QCoreApplication::sendPostedEvents();
+        popover->repaint();
+    }
+    const std::optional<CategoryItem> category = library.links->links().first().category;
+    const QString label = QStringLiteral("Dropped");
+    const QString url = QStringLiteral("https://example.org/new");
+    for (auto _ : state) {
+        if (shown) {
+            if (!library.links->addLink(label, url, category))
+                state.SkipWithError("addLink failed");
+            window->settle();
+            popover->repaint();
+        } else {
+            library.store.queue()->write(
+                [&](SQLite::Database &db) { LinkViewModel::insertLink(db, category, label, url); });
+        }
+        state.PauseTiming();
+        if (shown) {
+            library.links->removeLink(library.links->links().last().id);
+            window->settle();
+        } else {
+            library.store.queue()->write(
+                [](SQLite::Database &db) { db.exec("DELETE FROM linkItem WHERE rowid = (SELECT max(rowid) FROM linkItem)"); });
+        }
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(library.links->links().size());
+}
+
 void BM_windowMemory(benchmark::State &state)
 {
     Library &library = Library::withLinks(int(state.range(0)));
@@ -220,6 +275,7 @@ BENCHMARK(BM_searchKeystroke)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinT
 BENCHMARK(BM_flipSortOrder)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_switchCategory)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_reread)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_addLink)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_windowMemory)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tray application as a user starts it, against a bare Qt program that shows a tray icon
 // and an empty window (the floor): the time from exec to the icon embedded in the tray and
-// the main window mapped, with none, 10,000 and 100,000 links; the resident memory with 10,000 links and the main window open; and
+// the main window mapped, with none, 10,000 and 100,000 links; the resident memory with 10,000
+// and 100,000 links and the main window open; and
 // the CPU time and wake-ups over 60 s of idling with the window closed. Needs an X server:
 // bench/shell-figures.sh runs it on a private Xvfb and starts a tray (tint2) there.
 
@@ -285,8 +286,9 @@ BENCHMARK(BM_Launch)->Args({0, 0})->Args({1, 0})->Args({1, linkCount})->Args({1,
 void BM_ResidentMemory(benchmark::State &state)
 {
     const char *program = programs[state.range(0)];
-    state.SetLabel(state.range(0) ? "tovik, 10,000 links, main window open" : "floor");
-    Home home(state.range(0) ? linkCount : 0);
+    state.SetLabel(state.range(0) ? QStringLiteral("tovik, %1 links, main window open").arg(state.range(1)).toStdString()
+                                  : "floor");
+    Home home(int(state.range(1)));
     double resident = 0;
     for (auto _ : state) {
         Watcher watcher;
@@ -301,7 +303,7 @@ void BM_ResidentMemory(benchmark::State &state)
     }
     state.counters["RSS_MiB"] = resident;
 }
-BENCHMARK(BM_ResidentMemory)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ResidentMemory)->Args({0, 0})->Args({1, linkCount})->Args({1, 100'000})->UseManualTime()->Iterations(1);
 
 void BM_Idle(benchmark::State &state)
 {

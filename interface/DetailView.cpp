@@ -140,7 +140,7 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
 
     LinkViewModel *links = m_environment.linkViewModel;
     CategoryViewModel *categories = m_environment.categoryViewModel;
-    connect(links, &LinkViewModel::linksChanged, this, [this] { m_model->setLinks(m_environment.linkViewModel->links()); });
+    connect(links, &LinkViewModel::linksChanged, this, &DetailView::showLinks);
     connect(categories, &CategoryViewModel::selectedCategoryChanged, this, &DetailView::showSelection);
     connect(categories, &CategoryViewModel::curCategoryLabelChanged, this, &DetailView::showLabel);
     connect(categories, &CategoryViewModel::curCategoryColorChanged, this,
@@ -152,7 +152,7 @@ DetailView::DetailView(const Environment &environment, QWidget *parent)
         showFromTheTop();
     });
 
-    m_model->setLinks(links->links());
+    showLinks();
     m_colorButton->setColor(categories->curCategoryColor());
     showLabel();
     showSelection();
@@ -301,6 +301,14 @@ void DetailView::refresh()
     // The colour button comes on screen anew: it takes the shown category's colour.
     m_colorOwner.reset();
     showSelection();
+}
+
+void DetailView::showLinks()
+{
+    const LinkViewModel *links = m_environment.linkViewModel;
+    const std::optional<LinkViewModel::ListChange> change = links->changeSince(m_shownRevision);
+    m_shownRevision = links->linksRevision();
+    m_model->setLinks(links->links(), change);
 }
 
 void DetailView::showSelection()

@@ -84,6 +84,8 @@ protected:
 private:
     QWidget *buildHeader();
     void refresh();
+    // Brings the list up to the published links.
+    void showLinks();
     void showSelection();
     void showLabel();
     void showHeaderTools();
@@ -100,6 +102,8 @@ private:
 
     Environment m_environment;
     FilteredLinkModel *m_model;
+    // The links' revision the model shows.
+    std::optional<quint64> m_shownRevision;
 
     QLabel *m_title = nullptr;
     QWidget *m_categoryForm = nullptr;

@@ -88,9 +88,26 @@ QList<LinkItem> FilteredLinkModel::filteredLinks() const
 
 QString FilteredLinkModel::searchKey(const QString &text)
 {
+    QString key;
+    appendSearchKey(key, text);
+    return key;
+}
+
+void FilteredLinkModel::appendSearchKey(QString &keys, const QString &text)
+{
+    // Most labels are plain ASCII: there only A to Z change, and nothing needs composing.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype start = keys.size();
+        keys.append(text);
+        for (auto c = keys.begin() + start; c != keys.end(); ++c) {
+            if (*c >= u'A' && *c <= u'Z')
+                *c = QChar(c->unicode() + (u'a' - u'A'));
+        }
+        return;
+    }
     // Lower-casing can leave a letter and a combining mark apart (İ becomes i and a dot above),
-    // so the composition comes after it. Both keep a text that needs no change shared.
-    return text.toLower().normalized(QString::NormalizationForm_C);
+    // so the composition comes after it.
+    keys.append(text.toLower().normalized(QString::NormalizationForm_C));
 }
 
 bool FilteredLinkModel::keyContains(QStringView key, QStringView needle)
@@ -105,8 +122,11 @@ bool FilteredLinkModel::keyContains(QStringView key, QStringView needle)
     }
 }
 
-void FilteredLinkModel::setLinks(const QList<LinkItem> &links)
+void FilteredLinkModel::setLinks(const QList<LinkItem> &links,
+                                 const std::optional<LinkViewModel::ListChange> &change)
 {
+    if (change && changeLink(links, *change))
+        return;
     const std::vector<int> previousRow = previousRowsById(m_published.links, links);
     Published next = publish(links, previousRow);
     show(rowsFor(next), &next, &previousRow);
@@ -137,6 +157,143 @@ void FilteredLinkModel::setAscending(bool ascending)
     show(rowsFor(m_published));
 }
 
+bool FilteredLinkModel::changeLink(const QList<LinkItem> &links, const LinkViewModel::ListChange &change)
+{
+    const qsizetype count = m_published.links.size();
+    const qsizetype row = change.row;
+    switch (change.kind) {
+    case LinkViewModel::LinkChange::inserted:
+        if (links.size() != count + 1 || row < 0 || row > count)
+            return false;
+        insertLink(links, int(row));
+        return true;
+    case LinkViewModel::LinkChange::removed:
+        if (links.size() != count - 1 || row < 0 || row >= count)
+            return false;
+        removeLink(links, int(row));
+        return true;
+    case LinkViewModel::LinkChange::updated:
+        if (links.size() != count || row < 0 || row >= count || links.at(row).id != m_published.links.at(row).id
+            || createdMs(links.at(row)) != m_published.createdMs[std::size_t(row)])
+            return false;
+        updateLink(links, int(row));
+        return true;
+    }
+    return false;
+}
+
+bool FilteredLinkModel::comesBefore(int a, int b) const
+{
+    const qint64 timeA = m_published.createdMs[std::size_t(a)];
+    const qint64 timeB = m_published.createdMs[std::size_t(b)];
+    if (timeA != timeB)
+        return m_ascending ? timeA < timeB : timeA > timeB;
+    return a < b;
+}
+
+bool FilteredLinkModel::keeps(const Published &published, int number) const
+{
+    if (m_categoryId && published.links.at(number).categoryId != *m_categoryId)
+        return false;
+    return m_needle.isEmpty() || keyContains(keyOf(published, number), m_needle);
+}
+
+std::size_t FilteredLinkModel::rowPlace(int number) const
+{
+    const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), number,
+                                     [this](int a, int b) { return comesBefore(a, b); });
+    return std::size_t(at - m_rows.cbegin());
+}
+
+void FilteredLinkModel::replaceKey(int number, const QString &key, qsizetype replacedLength)
+{
+    std::vector<qsizetype> &starts = m_published.keyStart;
+    m_published.keys.replace(starts[std::size_t(number)], replacedLength, key);
+    const qsizetype shift = key.size() - replacedLength;
+    if (shift != 0) {
+        for (std::size_t i = std::size_t(number) + 1; i < starts.size(); ++i)
+            starts[i] += shift;
+    }
+}
+
+void FilteredLinkModel::insertLink(const QList<LinkItem> &links, int number)
+{
+    // The links from number on move up by one; the rows shown keep showing the same links.
+    if (number < m_published.links.size()) {
+        for (int &n : m_published.oldestFirst)
+            n += n >= number ? 1 : 0;
+        for (int &n : m_rows)
+            n += n >= number ? 1 : 0;
+    }
+    std::vector<qsizetype> &starts = m_published.keyStart;
+    starts.insert(starts.begin() + number, starts[std::size_t(number)]);
+    m_published.createdMs.insert(m_published.createdMs.begin() + number, createdMs(links.at(number)));
+    m_published.links = links;
+    replaceKey(number, searchKey(links.at(number).label), 0);
+    std::vector<int> &oldestFirst = m_published.oldestFirst;
+    const std::vector<qint64> &times = m_published.createdMs;
+    const auto place = std::lower_bound(oldestFirst.cbegin(), oldestFirst.cend(), number, [&](int a, int b) {
+        return times[std::size_t(a)] != times[std::size_t(b)] ? times[std::size_t(a)] < times[std::size_t(b)] : a < b;
+    });
+    oldestFirst.insert(place, number);
+    if (!keeps(m_published, number))
+        return;
+    const std::size_t row = rowPlace(number);
+    beginInsertRows(QModelIndex(), int(row), int(row));
+    m_rows.insert(m_rows.begin() + qsizetype(row), number);
+    endInsertRows();
+}
+
+void FilteredLinkModel::removeLink(const QList<LinkItem> &links, int number)
+{
+    const std::size_t row = rowPlace(number);
+    const bool shown = row < m_rows.size() && m_rows[row] == number;
+    if (shown) {
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        m_rows.erase(m_rows.begin() + qsizetype(row));
+    }
+    std::vector<int> &oldestFirst = m_published.oldestFirst;
+    oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), number));
+    for (int &n : oldestFirst)
+        n -= n > number ? 1 : 0;
+    for (int &n : m_rows)
+        n -= n > number ? 1 : 0;
+    std::vector<qsizetype> &starts = m_published.keyStart;
+    replaceKey(number, QString(), starts[std::size_t(number) + 1] - starts[std::size_t(number)]);
+    starts.erase(starts.begin() + number);
+    m_published.createdMs.erase(m_published.createdMs.begin() + number);
+    m_published.links = links;
+    if (shown)
+        endRemoveRows();
+}
+
+void FilteredLinkModel::updateLink(const QList<LinkItem> &links, int number)
+{
+    // The creation time is the same, so the link's place in the order is too.
+    const std::size_t row = rowPlace(number);
+    const bool wasShown = row < m_rows.size() && m_rows[row] == number;
+    const LinkItem previous = m_published.links.at(number);
+    const LinkItem &link = links.at(number);
+    if (link.label != previous.label) {
+        const std::vector<qsizetype> &starts = m_published.keyStart;
+        replaceKey(number, searchKey(link.label), starts[std::size_t(number) + 1] - starts[std::size_t(number)]);
+    }
+    m_published.links = links;
+    const bool shown = keeps(m_published, number);
+    if (wasShown && shown) {
+        if (!LinkListModel::sameContent(previous, link))
+            emit dataChanged(index(int(row)), index(int(row)));
+    } else if (wasShown) {
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        m_rows.erase(m_rows.begin() + qsizetype(row));
+        endRemoveRows();
+    } else if (shown) {
+        beginInsertRows(QModelIndex(), int(row), int(row));
+        m_rows.insert(m_rows.begin() + qsizetype(row), number);
+        endInsertRows();
+    }
+}
+
 FilteredLinkModel::Published FilteredLinkModel::publish(const QList<LinkItem> &links,
                                                         const std::vector<int> &previousRow) const
 {
@@ -155,7 +312,7 @@ FilteredLinkModel::Published FilteredLinkModel::publish(const QList<LinkItem> &l
         if (before >= 0 && m_published.links.at(before).label == link.label)
             next.keys.append(keyOf(m_published, before));
         else
-            next.keys.append(searchKey(link.label));
+            appendSearchKey(next.keys, link.label);
         next.createdMs[std::size_t(i)] = createdMs(link);
     }
     next.keyStart[std::size_t(count)] = next.keys.size();
@@ -177,11 +334,7 @@ QStringView FilteredLinkModel::keyOf(const Published &published, int number)
 
 std::vector<int> FilteredLinkModel::rowsFor(const Published &published) const
 {
-    const auto keep = [&](int number) {
-        if (m_categoryId && published.links.at(number).categoryId != *m_categoryId)
-            return false;
-        return m_needle.isEmpty() || keyContains(keyOf(published, number), m_needle);
-    };
+    const auto keep = [&](int number) { return keeps(published, number); };
     const std::vector<int> &oldestFirst = published.oldestFirst;
     std::vector<int> rows;
     if (m_ascending) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LinkItem.h"
+#include "library/LinkViewModel.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -20,7 +21,9 @@
 // are sorted once per re-read, so a keystroke, a category or a new direction is one pass over
 // them with no sort. A change of the rows shown is one layout change (persistent indexes follow
 // their link, by id across a re-read), and a re-read reports the rows whose link changed, so a
-// view keeps whatever it holds for the rows that stay. The model is never reset.
+// view keeps whatever it holds for the rows that stay. The model is never reset. A re-read that
+// differs by one link, as the change given with it says, inserts, removes or reports that one
+// row, or nothing when the link is not shown either way.
 class FilteredLinkModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,8 +39,9 @@ public:
     // The rows in order, as one array.
     QList<LinkItem> filteredLinks() const;
 
-    // A new read of the published links, in their published order.
-    void setLinks(const QList<LinkItem> &links);
+    // A new read of the published links, in their published order; change, when given, tells
+    // how it differs from the previous one.
+    void setLinks(const QList<LinkItem> &links, const std::optional<LinkViewModel::ListChange> &change = std::nullopt);
     // Matched against labels as typed: not trimmed; empty keeps every link.
     void setSearchText(const QString &text);
     // None keeps every category.
@@ -71,8 +75,22 @@ private:
         std::vector<int> oldestFirst;
     };
 
+    // Appends text's search key to keys.
+    static void appendSearchKey(QString &keys, const QString &text);
     Published publish(const QList<LinkItem> &links, const std::vector<int> &previousRow) const;
     static QStringView keyOf(const Published &published, int number);
+    // Takes links by the one link change names; false, changing nothing, when the new read does
+    // not differ that way or the link's place in the order moved.
+    bool changeLink(const QList<LinkItem> &links, const LinkViewModel::ListChange &change);
+    void insertLink(const QList<LinkItem> &links, int number);
+    void removeLink(const QList<LinkItem> &links, int number);
+    void updateLink(const QList<LinkItem> &links, int number);
+    // Whether link number a of the current links is shown before link number b.
+    bool comesBefore(int a, int b) const;
+    bool keeps(const Published &published, int number) const;
+    // The row that shows link number, or where it would be shown.
+    std::size_t rowPlace(int number) const;
+    void replaceKey(int number, const QString &key, qsizetype replacedLength);
     // The rows to show of published, as its link numbers in order.
     std::vector<int> rowsFor(const Published &published) const;
     // Shows rows of the current links, or of next after a re-read; previousRow then gives for

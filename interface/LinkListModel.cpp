@@ -80,8 +80,42 @@ const LinkItem &LinkListModel::previousRow(qsizetype row) const
     return m_links.at(row);
 }
 
-void LinkListModel::setLinks(QList<LinkItem> links)
+bool LinkListModel::changeRow(const QList<LinkItem> &links, const LinkViewModel::ListChange &change)
 {
+    const qsizetype row = change.row;
+    const qsizetype count = m_links.size();
+    switch (change.kind) {
+    case LinkViewModel::LinkChange::inserted:
+        if (links.size() != count + 1 || row < 0 || row > count)
+            return false;
+        beginInsertRows(QModelIndex(), int(row), int(row));
+        settle(links);
+        endInsertRows();
+        return true;
+    case LinkViewModel::LinkChange::removed:
+        if (links.size() != count - 1 || row < 0 || row >= count)
+            return false;
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        settle(links);
+        endRemoveRows();
+        return true;
+    case LinkViewModel::LinkChange::updated: {
+        if (links.size() != count || row < 0 || row >= count || links.at(row).id != m_links.at(row).id)
+            return false;
+        const bool changed = !sameContent(m_links.at(row), links.at(row));
+        settle(links);
+        if (changed)
+            emit dataChanged(index(int(row)), index(int(row)));
+        return true;
+    }
+    }
+    return false;
+}
+
+void LinkListModel::setLinks(QList<LinkItem> links, const std::optional<LinkViewModel::ListChange> &change)
+{
+    if (change && changeRow(links, *change))
+        return;
     const qsizetype oldCount = m_links.size();
     const qsizetype newCount = links.size();
 

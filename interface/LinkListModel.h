@@ -1,17 +1,21 @@
 #pragma once
 
 #include "library/LinkItem.h"
+#include "library/LinkViewModel.h"
 
 #include <QAbstractListModel>
 #include <QList>
 
+#include <optional>
 #include <vector>
 
 // The links a list shows, in the order it was given them. A new array is merged in by id:
 // changed rows are reported, rows that left are removed, a new order is applied as a layout
 // change and new rows are inserted. The model is never reset, so whatever a view keeps for a
 // row that stays (typed text, focus) survives a re-read. A merge costs time linear in the
-// number of links plus the number of changed ranges, also with 100,000 links.
+// number of links plus the number of changed ranges, also with 100,000 links. A new array that
+// differs from the shown one by a single link, as the change given with it says, costs only
+// that row.
 class LinkListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -28,7 +32,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     const LinkItem &link(int row) const;
-    void setLinks(QList<LinkItem> links);
+    // change, when given, tells how links differs from the array shown.
+    void setLinks(QList<LinkItem> links, const std::optional<LinkViewModel::ListChange> &change = std::nullopt);
 
     // What a list of links gives for a row showing link: the label, or the whole LinkItem.
     static QVariant linkData(const LinkItem &link, int role);
@@ -36,6 +41,9 @@ public:
     static bool sameContent(const LinkItem &a, const LinkItem &b);
 
 private:
+    // Takes links by the one row change names; false, changing nothing, when the arrays do not
+    // differ that way.
+    bool changeRow(const QList<LinkItem> &links, const LinkViewModel::ListChange &change);
     void reportChanges(const QList<LinkItem> &links, const std::vector<qsizetype> &incomingRowOf);
     void removeLeftRows(const std::vector<qsizetype> &incomingRowOf);
     void applyOrder(const std::vector<qsizetype> &incomingRowOf, const std::vector<char> &matched);

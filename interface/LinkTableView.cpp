@@ -44,10 +44,10 @@ LinkTableView::LinkTableView(const Environment &environment, QWidget *parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
 }
 
-void LinkTableView::setLinks(const QList<LinkItem> &links)
+void LinkTableView::setLinks(const QList<LinkItem> &links, const std::optional<LinkViewModel::ListChange> &change)
 {
     m_rowsChanged = false;
-    m_model->setLinks(links);
+    m_model->setLinks(links, change);
     if (!m_rowsChanged)
         return;
     updateScrollRange();

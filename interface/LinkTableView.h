@@ -2,6 +2,7 @@
 
 #include "interface/Environment.h"
 #include "library/LinkItem.h"
+#include "library/LinkViewModel.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -31,7 +32,8 @@ class LinkTableView : public QAbstractScrollArea
 public:
     explicit LinkTableView(const Environment &environment, QWidget *parent = nullptr);
 
-    void setLinks(const QList<LinkItem> &links);
+    // change, when given, tells how links differs from the array shown.
+    void setLinks(const QList<LinkItem> &links, const std::optional<LinkViewModel::ListChange> &change = std::nullopt);
     const LinkListModel *model() const { return m_model; }
     // Shows the rows of another model in place of the array given to setLinks (each row's
     // LinkListModel::LinkRole), such as a filtered and sorted view of the links. Not owned.

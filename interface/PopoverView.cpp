@@ -141,8 +141,12 @@ void PopoverView::refresh()
 void PopoverView::showLinks()
 {
     m_linksOutdated = !isVisible();
-    if (!m_linksOutdated)
-        m_linkTable->setLinks(m_environment.linkViewModel->links());
+    if (m_linksOutdated)
+        return;
+    const LinkViewModel *links = m_environment.linkViewModel;
+    const std::optional<LinkViewModel::ListChange> change = links->changeSince(m_shownRevision);
+    m_shownRevision = links->linksRevision();
+    m_linkTable->setLinks(links->links(), change);
 }
 
 void PopoverView::setShowCreateLink(bool show, const QEasingCurve &easing, int durationMs)

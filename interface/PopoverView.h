@@ -5,6 +5,8 @@
 #include <QEasingCurve>
 #include <QWidget>
 
+#include <optional>
+
 class CustomButton;
 class LinkTableView;
 class NewLinkView;
@@ -61,4 +63,6 @@ private:
     bool m_showCreateLink = false;
     bool m_scanning = false;
     bool m_linksOutdated = true;
+    // The links' revision the list shows; none before it shows any.
+    std::optional<quint64> m_shownRevision;
 };

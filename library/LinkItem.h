@@ -21,4 +21,7 @@ struct LinkItem
     std::optional<CategoryItem> category;
 };
 
+// Every member can be moved in memory as it stands, so a growing list moves its links in one
+// block instead of one by one.
+Q_DECLARE_TYPEINFO(LinkItem, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(LinkItem)

@@ -131,6 +131,20 @@ void LinkViewModel::fetchLinks()
     m_links = std::move(read.links);
     m_linksVersion = read.version;
     m_idsFindable = read.idsFindable;
+    m_lastChange.reset();
+    publishLinks();
+}
+
+std::optional<LinkViewModel::ListChange> LinkViewModel::changeSince(std::optional<quint64> revision) const
+{
+    if (!revision || *revision + 1 != m_linksRevision)
+        return std::nullopt;
+    return m_lastChange;
+}
+
+void LinkViewModel::publishLinks()
+{
+    ++m_linksRevision;
     emit linksChanged();
 }
 
@@ -179,7 +193,9 @@ std::optional<LinkViewModel::ChangedLink> LinkViewModel::readChange(SQLite::Data
 
 bool LinkViewModel::applyChange(const ChangedLink &changed)
 {
+    m_lastChange.reset();
     if (changed.kind == LinkChange::inserted) {
+        m_lastChange = ListChange{changed.kind, m_links.size()};
         m_links.append(*changed.link);
         return true;
     }
@@ -197,6 +213,7 @@ bool LinkViewModel::applyChange(const ChangedLink &changed)
         m_links[at] = *changed.link;
     else
         return false;
+    m_lastChange = ListChange{changed.kind, at};
     return true;
 }
 
@@ -221,7 +238,7 @@ bool LinkViewModel::writeAndFetch(const char *failurePrefix, const std::function
         return false;
     if (changed && applyChange(*changed)) {
         m_linksVersion = m_dbQueue->seenDataVersion();
-        emit linksChanged();
+        publishLinks();
         return true;
     }
     m_linksVersion.reset();

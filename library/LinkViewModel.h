@@ -62,6 +62,20 @@ public:
         QUuid id;
     };
 
+    // What one linksChanged did to the list when it changed a single link: the row of links()
+    // it inserted or replaced, or the row the removed link had.
+    struct ListChange
+    {
+        LinkChange::Kind kind;
+        qsizetype row;
+    };
+    // Counts the emits of linksChanged.
+    quint64 linksRevision() const { return m_linksRevision; }
+    // How links() differs from the list of the given revision, when that is the one before the
+    // current one and the last emit changed a single link; none otherwise, as for no revision
+    // (then compare the lists whole).
+    std::optional<ListChange> changeSince(std::optional<quint64> revision) const;
+
     // Runs step in one write on dbQueue(). A failure is printed as failurePrefix directly
     // followed by the error's description; a success brings the links up to date, reading only
     // the link that change names when the step did nothing else (none: re-reads them all). True
@@ -107,7 +121,10 @@ private:
     // none when that cannot be told without reading them all.
     struct ChangedLink;
     static std::optional<ChangedLink> readChange(SQLite::Database &db, const LinkChange &change);
+    // Patches the list and notes what it did in m_lastChange (none when the list stayed the
+    // same); false when the list cannot be patched.
     bool applyChange(const ChangedLink &changed);
+    void publishLinks();
 
     DatabaseQueue *m_dbQueue;
     QList<LinkItem> m_links;
@@ -115,6 +132,9 @@ private:
     std::optional<quint32> m_linksVersion;
     // Whether every listed id is stored in its 16-byte form, the only form statements find.
     bool m_idsFindable = true;
+    quint64 m_linksRevision = 0;
+    // What the last emit of linksChanged did, when it changed a single link.
+    std::optional<ListChange> m_lastChange;
     QString m_selectedLabel;
     QString m_selectedURL;
     LinkOpener *const m_opener;

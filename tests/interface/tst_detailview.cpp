@@ -14,6 +14,7 @@
 #include "interface/CustomPicker.h"
 #include "interface/CustomTextField.h"
 #include "interface/DetailView.h"
+#include "interface/FilteredLinkModel.h"
 #include "interface/LinkCellView.h"
 #include "interface/LinkTableView.h"
 #include "interface/NewLinkView.h"
@@ -703,6 +704,64 @@ private slots:
         QTest::keyClicks(detail->searchGroup()->searchField(), QStringLiteral("hub"));
         QCOMPARE(detail->linkTable()->cellForLink(first.id), row);
         QCOMPARE(row->labelField()->text(), QStringLiteral("half-typed"));
+    }
+
+    // One change made on the screen's links inserts, removes or reports the one row it changed;
+    // the rows are not laid out anew. A change another program made meanwhile is merged in too.
+    void oneChangeTouchesOnlyItsRow_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("otherProgramWrites");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("add") << "add" << false
+                             << QStringList{"GitHub issues", "Team calendar", "my git notes", "Recipes", "Another"};
+        QTest::newRow("remove") << "remove" << false << QStringList{"Team calendar", "my git notes", "Recipes"};
+        QTest::newRow("rename") << "rename" << false
+                                << QStringList{"Renamed", "Team calendar", "my git notes", "Recipes"};
+        QTest::newRow("move") << "move" << false
+                              << QStringList{"GitHub issues", "Team calendar", "my git notes", "Recipes"};
+        QTest::newRow("add after another program added")
+            << "add" << true
+            << QStringList{"GitHub issues", "Team calendar", "my git notes", "Recipes", "Theirs", "Another"};
+    }
+
+    void oneChangeTouchesOnlyItsRow()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, otherProgramWrites);
+        QFETCH(QStringList, labels);
+        ScreenFixture fixture;
+        fixture.selectNothing();
+        fixture.show();
+        FilteredLinkModel *model = fixture.detail()->linkModel();
+        const QUuid first = fixture.detail()->filteredLinks().at(0).id;
+        if (otherProgramWrites)
+            fixture.storeLink(QStringLiteral("Theirs"), fixture.home.id, 5);
+        QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+        if (operation == "add") {
+            QVERIFY(fixture.links.addLink(QStringLiteral("Another"), QStringLiteral("https://example.com/x"),
+                                          fixture.home));
+        } else if (operation == "remove") {
+            fixture.links.removeLink(first);
+        } else if (operation == "rename") {
+            QVERIFY(fixture.links.writeAndFetch(
+                "Failed to update label: ",
+                [&](SQLite::Database &db) { LinkViewModel::updateLinkLabel(db, QStringLiteral("Renamed"), first); },
+                LinkViewModel::LinkChange{LinkViewModel::LinkChange::updated, first}));
+        } else {
+            fixture.links.updateLinkCategory(first, fixture.home.id);
+        }
+        QCOMPARE(fixture.shownLabels(), labels);
+        if (otherProgramWrites)
+            return;
+        QCOMPARE(layouts.count(), 0);
+        QCOMPARE(inserted.count() + removed.count() + changed.count(), 1);
+        for (const QSignalSpy *spy : {&inserted, &removed})
+            QCOMPARE(spy->isEmpty() ? 1 : spy->first().at(2).toInt() - spy->first().at(1).toInt() + 1, 1);
     }
 
     void toastsShowOverTheDetailArea()

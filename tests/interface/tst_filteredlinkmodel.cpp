@@ -1,11 +1,14 @@
 #include "LinkLabels.h"
 #include "interface/FilteredLinkModel.h"
 #include "interface/LinkListModel.h"
+#include "library/LinkViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -31,7 +34,68 @@ QStringList modelLabels(const QAbstractItemModel &model)
     return labels;
 }
 
+const QUuid categoryA = idOf(QStringLiteral("category A"));
+const QUuid categoryB = idOf(QStringLiteral("category B"));
+
+// Published in this order; some creation times are equal, and the order is not the sorted one.
+QList<LinkItem> publishedLinks()
+{
+    return {linkNamed(QStringLiteral("apple"), 0, categoryA), linkNamed(QStringLiteral("banana"), 1, categoryB),
+            linkNamed(QStringLiteral("apricot"), 1, categoryA), linkNamed(QStringLiteral("cherry"), 2, categoryB),
+            linkNamed(QStringLiteral("grape"), 1, categoryB),   linkNamed(QStringLiteral("avocado"), 3, categoryA),
+            linkNamed(QStringLiteral("plum"), 0, categoryB)};
+}
+
+// What the rows of a model show, one entry per row.
+QStringList shownRows(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const LinkItem link = model.index(row, 0).data(LinkListModel::LinkRole).value<LinkItem>();
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(link.id.toString(), link.label, link.url, link.categoryId.toString(),
+                             link.createdAt.toString(Qt::ISODateWithMs)));
+    }
+    return rows;
+}
+
+struct ModelSignals
+{
+    explicit ModelSignals(QAbstractItemModel *model)
+        : inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , changed(model, &QAbstractItemModel::dataChanged)
+        , layouts(model, &QAbstractItemModel::layoutChanged)
+        , resets(model, &QAbstractItemModel::modelReset)
+    {
+    }
+
+    // The rows reported inserted, removed or changed, counted together.
+    int rowsTouched() const
+    {
+        int rows = 0;
+        for (const QSignalSpy *spy : {&inserted, &removed}) {
+            for (const QList<QVariant> &report : *spy)
+                rows += report.at(2).toInt() - report.at(1).toInt() + 1;
+        }
+        for (const QList<QVariant> &report : changed)
+            rows += report.at(1).value<QModelIndex>().row() - report.at(0).value<QModelIndex>().row() + 1;
+        return rows;
+    }
+
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
+    QSignalSpy layouts;
+    QSignalSpy resets;
+};
+
+using Change = LinkViewModel::LinkChange;
+
 } // namespace
+
+Q_DECLARE_METATYPE(LinkViewModel::ListChange)
+Q_DECLARE_METATYPE(std::optional<QUuid>)
 
 class TestFilteredLinkModel : public QObject
 {
@@ -103,6 +167,27 @@ private slots:
 
     // The dotted capital I lower-cases to two characters, so it matches itself in either case
     // but not a plain i.
+    // Plain ASCII labels take a shorter way to their search key; it must be the same key.
+    void asciiKeysAreFullKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString everyAscii;
+        for (char16_t c = 0; c < 0x80; ++c)
+            everyAscii.append(QChar(c));
+        QTest::newRow("every ASCII character") << everyAscii;
+        QTest::newRow("lower case only") << QStringLiteral("saved link number 7");
+        QTest::newRow("capitals") << QStringLiteral("GitHub Issues @ZZ[`]");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("one letter past ASCII") << QStringLiteral("Caf\u00C9 AND MORE");
+        QTest::newRow("decomposed") << QStringLiteral("CAFE\u0301");
+    }
+
+    void asciiKeysAreFullKeys()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(FilteredLinkModel::searchKey(text), text.toLower().normalized(QString::NormalizationForm_C));
+    }
+
     void dottedCapitalMatchesItself()
     {
         FilteredLinkModel model;
@@ -260,6 +345,128 @@ private slots:
         model.setLinks(reread);
         QCOMPARE(modelLabels(model), QStringList{QStringLiteral("Renamed four")});
         QCOMPARE(resets.count(), 0);
+    }
+
+    // A new read given with the one change that makes it from the previous one shows exactly
+    // what a model given that read afresh shows, reporting no more than the changed row; a
+    // change that does not make the new read, or moves the link in the order, is merged whole.
+    void oneChangeGivesWhatAFreshModelGives_data()
+    {
+        QTest::addColumn<QString>("searchText");
+        QTest::addColumn<std::optional<QUuid>>("categoryId");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QList<LinkItem>>("changed");
+        QTest::addColumn<LinkViewModel::ListChange>("change");
+        QTest::addColumn<bool>("byRow");
+
+        const QList<LinkItem> links = publishedLinks();
+        struct Case
+        {
+            const char *name;
+            QList<LinkItem> changed;
+            LinkViewModel::ListChange change;
+            bool byRow;
+        };
+        const auto with = [&](const std::function<void(QList<LinkItem> &)> &edit) {
+            QList<LinkItem> changed = links;
+            edit(changed);
+            return changed;
+        };
+        const std::vector<Case> cases{
+            {"add tying", with([](QList<LinkItem> &l) { l.append(linkNamed(QStringLiteral("apex"), 1, categoryB)); }),
+             {Change::inserted, 7}, true},
+            {"add newest", with([](QList<LinkItem> &l) { l.append(linkNamed(QStringLiteral("kiwi"), 5, categoryA)); }),
+             {Change::inserted, 7}, true},
+            {"add in the middle",
+             with([](QList<LinkItem> &l) { l.insert(2, linkNamed(QStringLiteral("apogee"), 1, categoryA)); }),
+             {Change::inserted, 2}, true},
+            {"delete", with([](QList<LinkItem> &l) { l.removeAt(2); }), {Change::removed, 2}, true},
+            {"delete another", with([](QList<LinkItem> &l) { l.removeAt(3); }), {Change::removed, 3}, true},
+            {"delete the last", with([](QList<LinkItem> &l) { l.removeLast(); }), {Change::removed, 6}, true},
+            {"rename into the search", with([](QList<LinkItem> &l) { l[1].label = QStringLiteral("Grape APE"); }),
+             {Change::updated, 1}, true},
+            {"rename out of the search", with([](QList<LinkItem> &l) { l[0].label = QStringLiteral("pear"); }),
+             {Change::updated, 0}, true},
+            {"rename within the search", with([](QList<LinkItem> &l) { l[2].label = QStringLiteral("apricots"); }),
+             {Change::updated, 2}, true},
+            {"move into the category", with([](QList<LinkItem> &l) { l[0].categoryId = categoryB; }),
+             {Change::updated, 0}, true},
+            {"move out of the category", with([](QList<LinkItem> &l) { l[3].categoryId = categoryA; }),
+             {Change::updated, 3}, true},
+            {"new address", with([](QList<LinkItem> &l) { l[5].url = QStringLiteral("https://example.org/"); }),
+             {Change::updated, 5}, true},
+            {"new creation time", with([](QList<LinkItem> &l) { l[1].createdAt = start.addSecs(4 * 60); }),
+             {Change::updated, 1}, false},
+            {"another link at the row", with([](QList<LinkItem> &l) { l[1] = linkNamed(QStringLiteral("fig"), 1); }),
+             {Change::updated, 1}, false},
+            {"more than one add",
+             with([](QList<LinkItem> &l) {
+                 l.append(linkNamed(QStringLiteral("apex"), 1, categoryB));
+                 l.append(linkNamed(QStringLiteral("kiwi"), 5, categoryA));
+             }),
+             {Change::inserted, 7}, false},
+            {"row past the end", with([](QList<LinkItem> &l) { l.removeLast(); }), {Change::removed, 7}, false},
+        };
+        struct View
+        {
+            const char *name;
+            QString searchText;
+            std::optional<QUuid> categoryId;
+            bool ascending;
+        };
+        const std::vector<View> views{{"all", QString(), std::nullopt, true},
+                                      {"search", QStringLiteral("AP"), std::nullopt, true},
+                                      {"category, newest first", QString(), categoryB, false},
+                                      {"search in a category, newest first", QStringLiteral("ap"), categoryA, false}};
+        for (const View &view : views) {
+            for (const Case &c : cases) {
+                QTest::addRow("%s: %s", view.name, c.name)
+                    << view.searchText << view.categoryId << view.ascending << c.changed << c.change << c.byRow;
+            }
+        }
+    }
+
+    void oneChangeGivesWhatAFreshModelGives()
+    {
+        QFETCH(QString, searchText);
+        QFETCH(std::optional<QUuid>, categoryId);
+        QFETCH(bool, ascending);
+        QFETCH(QList<LinkItem>, changed);
+        QFETCH(LinkViewModel::ListChange, change);
+        QFETCH(bool, byRow);
+
+        FilteredLinkModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSearchText(searchText);
+        model.setCategoryId(categoryId);
+        model.setAscending(ascending);
+        model.setLinks(publishedLinks());
+        LinkListModel list;
+        QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setLinks(publishedLinks());
+
+        ModelSignals reported(&model);
+        ModelSignals listReported(&list);
+        model.setLinks(changed, change);
+        list.setLinks(changed, change);
+
+        FilteredLinkModel fresh;
+        fresh.setSearchText(searchText);
+        fresh.setCategoryId(categoryId);
+        fresh.setAscending(ascending);
+        fresh.setLinks(changed);
+        QCOMPARE(shownRows(model), shownRows(fresh));
+        LinkListModel freshList;
+        freshList.setLinks(changed);
+        QCOMPARE(shownRows(list), shownRows(freshList));
+        QCOMPARE(reported.resets.count(), 0);
+        QCOMPARE(listReported.resets.count(), 0);
+        if (byRow) {
+            QCOMPARE(reported.layouts.count(), 0);
+            QVERIFY(reported.rowsTouched() <= 1);
+            QCOMPARE(listReported.layouts.count(), 0);
+            QCOMPARE(listReported.rowsTouched(), 1);
+        }
     }
 
     // The same links in a new order with new times: the sort is worked out again.

@@ -435,6 +435,8 @@ private slots:
         if (!otherProgramWrites.isEmpty())
             f.store.otherConnection()->exec(otherProgramWrites.toStdString());
         f.changed.clear();
+        const QList<LinkItem> before = f.links.links();
+        const quint64 revision = f.links.linksRevision();
 
         const QUuid missing = QUuid::createUuid();
         const auto relabel = [](const QUuid &id) {
@@ -465,6 +467,31 @@ private slots:
         QCOMPARE(f.out.lines, QStringList());
         QCOMPARE(f.changed.size(), 1);
         compareLinks(f.links.links(), freshRead(f.queue()));
+
+        // A list that showed the previous links becomes the new ones by the change told with
+        // them; after a full read there is none to tell.
+        const std::optional<LinkViewModel::ListChange> change = f.links.changeSince(revision);
+        QCOMPARE(change.has_value(), otherProgramWrites.isEmpty() && !operation.endsWith(QStringLiteral("missing")));
+        QVERIFY(!f.links.changeSince(revision - 1));
+        QVERIFY(!f.links.changeSince(std::nullopt));
+        if (!change)
+            return;
+        const QList<LinkItem> &now = f.links.links();
+        QList<LinkItem> patched = before;
+        switch (change->kind) {
+        case LinkViewModel::LinkChange::inserted:
+            patched.insert(change->row, now.at(change->row));
+            break;
+        case LinkViewModel::LinkChange::removed:
+            QCOMPARE(patched.at(change->row).id, second);
+            patched.removeAt(change->row);
+            break;
+        case LinkViewModel::LinkChange::updated:
+            QCOMPARE(patched.at(change->row).id, second);
+            patched[change->row] = now.at(change->row);
+            break;
+        }
+        compareLinks(patched, now);
     }
 
     void releasedModelHearsNoMore()
