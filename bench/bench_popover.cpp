@@ -4,6 +4,7 @@
 // for one built anew. The floor shows and paints a plain list of as many labels in a pop-up of
 // the same size, the least a list of the links on screen can do.
 #include "BenchmarkMain.h"
+#include "SampleLibrary.h"
 #include "TestStore.h"
 #include "interface/LinkTableView.h"
 #include "interface/PopoverView.h"
@@ -71,14 +72,7 @@ public:
         , categories(store.queue(), store.settings())
         , qr(&capture)
     {
-        for (int c = 0; c < categoryCount; ++c)
-            categories.addCategory(QStringLiteral("Category %1").arg(c));
-        const QList<CategoryItem> kinds = categories.categories();
-        store.queue()->write([&](SQLite::Database &db) {
-            for (int i = 0; i < linkCount; ++i)
-                LinkViewModel::insertLink(db, kinds.at(i % kinds.size()), QStringLiteral("Saved link number %1").arg(i),
-                                          QStringLiteral("https://example.com/articles/%1?source=tovik").arg(i));
-        });
+        SampleLibrary::write(store.queue(), linkCount, categoryCount);
     }
 
     TestStore store;
