@@ -87,6 +87,24 @@ inline quint32 windowPid(xcb_window_t window)
     return pid;
 }
 
+// Whether the server sends the keyboard to the window, to it or to one of its children.
+inline bool hasKeyboardFocus(xcb_window_t window)
+{
+    xcb_connection_t *connection = qtConnection();
+    xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_window_t at = focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(focus);
+    while (at != XCB_WINDOW_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        if (at == window)
+            return true;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        at = parent;
+    }
+    return false;
+}
+
 // pass() returns once this process has handled every X event the server sent it before the
 // call: it changes a property of a window of its own and waits for the server's notice of
 // that change, which comes after them.

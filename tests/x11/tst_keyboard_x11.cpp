@@ -50,6 +50,15 @@
 
 namespace {
 
+// Active, with the server sending it the keyboard. Qt may call a window active on the window
+// manager's word before the server moves the keyboard to it, and keys sent in between go
+// elsewhere.
+bool takesTheKeyboard(QWidget *window)
+{
+    return QTest::qWaitForWindowActive(window)
+           && QTest::qWaitFor([window] { return hasKeyboardFocus(window->winId()); });
+}
+
 // "Default", "Work" and "Home" with `perCategory` links in Work and in Home, Work remembered;
 // the main window over it, shown and active.
 class Desk
@@ -76,7 +85,7 @@ public:
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
+        return takesTheKeyboard(window.get());
     }
 
     TovikScreen *screen() const { return static_cast<TovikScreen *>(window->screen()); }
@@ -319,7 +328,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.orderFrontAndActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(takesTheKeyboard(&window));
         auto *view = static_cast<SettingsView *>(window.screen());
         QTRY_COMPARE(focused(), view->importButton());
         QVERIFY(key(QStringLiteral("Tab")));

@@ -32,7 +32,7 @@ private slots:
         QVERIFY(xdotool({"key", "Down", "Down", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(m_x, tovik.pid(), isSettings), 20000);
 
-        QVERIFY(xdotool({"windowfocus", "--sync", QString::number(main->id), "sleep", "0.1", "key", "ctrl+q"}));
+        QVERIFY(xdotool({"windowfocus", "--sync", QString::number(main->id), "key", "ctrl+q"}));
         QVERIFY(tovik.finishedWith(0));
         QVERIFY2(tovik.errors().isEmpty(), tovik.errors().constData());
     }
