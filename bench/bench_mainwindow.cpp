@@ -6,10 +6,9 @@
 // glibc's mallinfo2, and the resident set from /proc/self/statm); one link added with the window
 // and the popover open, beside the same write made alone.
 
+#include "BenchLibrary.h"
 #include "BenchmarkMain.h"
 #include "ProcessMemory.h"
-#include "SampleLibrary.h"
-#include "TestStore.h"
 #include "interface/CategoryList.h"
 #include "interface/CategoryTile.h"
 #include "interface/DetailView.h"
@@ -17,12 +16,7 @@
 #include "interface/SearchGroup.h"
 #include "interface/Sidebar.h"
 #include "interface/SortOrderButton.h"
-#include "interface/ToastCenter.h"
 #include "interface/TovikScreen.h"
-#include "library/CategoryViewModel.h"
-#include "library/LinkViewModel.h"
-#include "platform/QRViewModel.h"
-#include "platform/ScreenCapture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,59 +29,11 @@
 
 namespace {
 
-constexpr int categoryCount = 10;
-
-// The popover's scan button is never pressed here.
-class NoCapture : public ScreenCapture
-{
-public:
-    bool captureRegion() override { return false; }
-};
-
-// A store of the given number of links, spread over the categories one after another, and the
-// shared objects on it with the links read.
-class Library
-{
-public:
-    // One library per size, made on first use. Each is a static of its own: it must go before
-    // the process-wide objects that its construction brings up (the notification centre).
-    static Library &withLinks(int count)
-    {
-        if (count == 10'000) {
-            static Library small(count);
-            return small;
-        }
-        Q_ASSERT(count == 100'000);
-        static Library large(count);
-        return large;
-    }
-
-    Environment environment() { return Environment{links.get(), categories.get(), &qr, &toasts}; }
-
-    TestStore store;
-    CapturedOutput printed;
-    std::unique_ptr<LinkViewModel> links;
-    std::unique_ptr<CategoryViewModel> categories;
-    ToastCenter toasts;
-    NoCapture capture;
-    QRViewModel qr{&capture};
-
-private:
-    explicit Library(int count)
-    {
-        SampleLibrary::write(store.queue(), count, categoryCount);
-        links = std::make_unique<LinkViewModel>(store.queue());
-        categories = std::make_unique<CategoryViewModel>(store.queue(), store.settings());
-        links->fetchLinks();
-        categories->fetchCategories();
-    }
-};
-
 // The main window's content at its usual size, shown, with all links listed.
 class Window
 {
 public:
-    explicit Window(Library &library)
+    explicit Window(BenchLibrary &library)
         : screen(library.environment())
     {
         screen.resize(800, 500);
@@ -128,7 +74,7 @@ void typeKey(QWidget *field, Qt::Key key, const QString &text)
 // hundredth and back), 1 types the first letter into the empty field (every link matches).
 void BM_searchKeystroke(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     Window window(library);
     DetailView *detail = window.screen.detailView();
     detail->toggleSearch();
@@ -153,7 +99,7 @@ void BM_searchKeystroke(benchmark::State &state)
 
 void BM_flipSortOrder(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     Window window(library);
     SortOrderButton *sort = window.screen.detailView()->sortButton();
     for (auto _ : state) {
@@ -165,7 +111,7 @@ void BM_flipSortOrder(benchmark::State &state)
 // Between two categories (a tenth of the links each), or between "All Links" and a category.
 void BM_switchCategory(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     Window window(library);
     const bool fromAll = state.range(1) == 1;
     CategoryTile *first = window.tile(fromAll ? QStringLiteral("All Links") : QStringLiteral("Category 1"));
@@ -188,7 +134,7 @@ void BM_switchCategory(benchmark::State &state)
 // The same re-read of every link, without the window and with it open.
 void BM_reread(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     std::unique_ptr<Window> window;
     if (state.range(1) == 1)
         window = std::make_unique<Window>(library);
@@ -203,7 +149,7 @@ void BM_reread(benchmark::State &state)
 // the same insert written alone (case 0). The link is taken out again untimed.
 void BM_addLink(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     const bool shown = state.range(1) == 1;
     std::unique_ptr<Window> window;
     std::unique_ptr<PopoverView> popover;
@@ -243,7 +189,7 @@ void BM_addLink(benchmark::State &state)
 
 void BM_windowMemory(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     double heapAdded = 0;
     double residentAdded = 0;
     for (auto _ : state) {

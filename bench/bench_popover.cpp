@@ -3,16 +3,10 @@
 // when the store changed, and paints the rows on screen), for a screen that was open before and
 // for one built anew. The floor shows and paints a plain list of as many labels in a pop-up of
 // the same size, the least a list of the links on screen can do.
+#include "BenchLibrary.h"
 #include "BenchmarkMain.h"
-#include "SampleLibrary.h"
-#include "TestStore.h"
 #include "interface/LinkTableView.h"
 #include "interface/PopoverView.h"
-#include "interface/ToastCenter.h"
-#include "library/CategoryViewModel.h"
-#include "library/LinkViewModel.h"
-#include "platform/QRViewModel.h"
-#include "platform/ScreenCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,14 +20,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int categoryCount = 10;
-
-class NoCapture : public ScreenCapture
-{
-public:
-    bool captureRegion() override { return false; }
-};
 
 // Notes when the list's rows have been painted.
 class PaintWatch : public QObject
@@ -50,41 +36,6 @@ protected:
     }
 };
 
-class Library
-{
-public:
-    // One library per size, made on first use.
-    static Library &withLinks(int count)
-    {
-        if (count == 10'000) {
-            static Library small(count);
-            return small;
-        }
-        Q_ASSERT(count == 100'000);
-        static Library large(count);
-        return large;
-    }
-
-    Environment environment() { return Environment{&links, &categories, &qr, &toasts}; }
-
-    explicit Library(int linkCount)
-        : links(store.queue())
-        , categories(store.queue(), store.settings())
-        , qr(&capture)
-    {
-        SampleLibrary::write(store.queue(), linkCount, categoryCount);
-    }
-
-    TestStore store;
-    CapturedOutput printed;
-    RecordedEvents events;
-    LinkViewModel links;
-    CategoryViewModel categories;
-    NoCapture capture;
-    QRViewModel qr;
-    ToastCenter toasts;
-};
-
 // Shows the screen and turns the event loop until its list has been painted.
 void showAndPaint(PopoverView &view, PaintWatch &watch)
 {
@@ -96,7 +47,7 @@ void showAndPaint(PopoverView &view, PaintWatch &watch)
 
 void BM_reopenToPainted(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     PopoverView view(library.environment());
     view.resize(500, 400);
     PaintWatch watch;
@@ -109,7 +60,7 @@ void BM_reopenToPainted(benchmark::State &state)
         state.ResumeTiming();
         showAndPaint(view, watch);
     }
-    state.counters["links"] = double(library.links.links().size());
+    state.counters["links"] = double(library.links->links().size());
 }
 BENCHMARK(BM_reopenToPainted)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
@@ -117,9 +68,9 @@ BENCHMARK(BM_reopenToPainted)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit
 // labels, hidden and shown again until its list has been painted.
 void BM_reopenFloor(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     QStringList labels;
-    for (const LinkItem &link : library.links.links())
+    for (const LinkItem &link : library.links->links())
         labels.append(link.label);
     QWidget popup(nullptr, Qt::Popup);
     popup.resize(500, 400);
@@ -151,7 +102,7 @@ BENCHMARK(BM_reopenFloor)->ArgName("links")->Arg(10'000)->Arg(100'000)->Unit(ben
 
 void BM_buildShowAndPaint(benchmark::State &state)
 {
-    Library &library = Library::withLinks(int(state.range(0)));
+    BenchLibrary &library = BenchLibrary::withLinks(int(state.range(0)));
     for (auto _ : state) {
         auto view = std::make_unique<PopoverView>(library.environment());
         view->resize(500, 400);
