@@ -20,8 +20,14 @@ QColor mixed(const QColor &from, const QColor &towards, float amount)
                             channel(from.blueF(), towards.blueF()));
 }
 
-// The contrast ratio of two opaque colours as legibility guidelines count it: from 1 (the same
-// colour) to 21 (black on white).
+// What small text needs at the least to be read on its background, with a little to spare for
+// the rounding of the colours to screen pixels.
+constexpr qreal legibleContrast = 3.05;
+
+}
+
+namespace SystemColors {
+
 qreal contrastRatio(const QColor &a, const QColor &b)
 {
     const auto luminance = [](const QColor &color) {
@@ -34,14 +40,6 @@ qreal contrastRatio(const QColor &a, const QColor &b)
     const qreal second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
-
-// What small text needs at the least to be read on its background, with a little to spare for
-// the rounding of the colours to screen pixels.
-constexpr qreal legibleContrast = 3.05;
-
-}
-
-namespace SystemColors {
 
 QColor blue()
 {

@@ -32,4 +32,7 @@ QColor focusRing(const QPalette &palette);
 // light window), moved further towards black in a light palette or white in a dark one, just far
 // enough to reach it.
 QColor foreground(const QColor &color, const QPalette &palette, qreal fillOpacity);
+// The contrast ratio of two opaque colours as legibility guidelines count it: from 1 (the same
+// colour) to 21 (black on white).
+qreal contrastRatio(const QColor &a, const QColor &b);
 }

@@ -341,7 +341,7 @@ private slots:
             const QImage image = WidgetGrab::shown(button);
             const QColor fill = WidgetGrab::at(image, QPointF(10, button->height() / 2.0));
             const QColor symbol = WidgetGrab::at(image, QPointF(button->width() / 2.0, button->height() / 2.0));
-            const qreal contrast = WidgetGrab::contrast(symbol, fill);
+            const qreal contrast = SystemColors::contrastRatio(symbol, fill);
             if (!dark)
                 lightContrast = contrast;
             else

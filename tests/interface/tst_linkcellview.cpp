@@ -582,7 +582,7 @@ private slots:
         const QImage shown = WidgetGrab::shown(pill);
         const QColor fill = WidgetGrab::at(shown, QPointF(3, pill->height() / 2.0));
         const auto [lightest, darkest] = WidgetGrab::extremes(shown, pill->rect().adjusted(8, 2, -8, -2));
-        const qreal contrast = std::max(WidgetGrab::contrast(lightest, fill), WidgetGrab::contrast(darkest, fill));
+        const qreal contrast = std::max(SystemColors::contrastRatio(lightest, fill), SystemColors::contrastRatio(darkest, fill));
         QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1 on %2: %3").arg(color.name(), fill.name()).arg(contrast)));
     }
 
@@ -617,7 +617,7 @@ private slots:
             const QImage shownPill = WidgetGrab::shown(pill);
             const QColor fill = WidgetGrab::at(shownPill, QPointF(2, pill->height() / 2.0));
             const auto [lightest, darkest] = WidgetGrab::extremes(shownPill, pill->rect().adjusted(8, 2, -8, -2));
-            const qreal pillContrast = WidgetGrab::contrast(dark ? lightest : darkest, fill);
+            const qreal pillContrast = SystemColors::contrastRatio(dark ? lightest : darkest, fill);
             if (!dark)
                 lightPillContrast = pillContrast;
             else

@@ -11,6 +11,7 @@
 #include "interface/LineLimitedLabel.h"
 #include "interface/LinkImport.h"
 #include "interface/SettingsView.h"
+#include "interface/SystemColors.h"
 #include "interface/ToastCenter.h"
 #include "interface/ToastOverlay.h"
 #include "library/CategoryViewModel.h"
@@ -778,7 +779,7 @@ private slots:
                 const auto [lightest, darkest] =
                     WidgetGrab::extremes(image, QRect(text->mapTo(view, QPoint(0, 0)), text->size()));
                 const qreal contrast =
-                    std::max(WidgetGrab::contrast(lightest, window), WidgetGrab::contrast(darkest, window));
+                    std::max(SystemColors::contrastRatio(lightest, window), SystemColors::contrastRatio(darkest, window));
                 // The quietest is the version line, in the fixed gray of the design (2.8:1 on the
                 // light window); text in the wrong palette's colour would fall far below.
                 QVERIFY2(contrast >= 2.5, qPrintable(QStringLiteral("%1: %2").arg(text->accessibleName()).arg(contrast)));
@@ -820,7 +821,7 @@ private slots:
                                                                  .arg(capsule.width())
                                                                  .arg(capsule.height())));
         const auto [lightest, darkest] = WidgetGrab::extremes(WidgetGrab::shown(view), capsule);
-        QVERIFY2(WidgetGrab::contrast(lightest, darkest) >= 4.5, qPrintable(lightest.name() + darkest.name()));
+        QVERIFY2(SystemColors::contrastRatio(lightest, darkest) >= 4.5, qPrintable(lightest.name() + darkest.name()));
     }
 };
 

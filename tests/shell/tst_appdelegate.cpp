@@ -17,6 +17,7 @@
 #include "shell/DragPanel.h"
 #include "interface/PopoverView.h"
 #include "interface/SettingsView.h"
+#include "interface/SystemColors.h"
 #include "interface/TovikScreen.h"
 #include "platform/Updater.h"
 #include "shell/DropPanel.h"
@@ -529,7 +530,7 @@ private slots:
         const QImage image = WidgetGrab::shown(popover);
         const QColor window = palette.color(QPalette::Window);
         for (const QPointF &edge : {QPointF(250, 0.5), QPointF(0.5, 200), QPointF(499.5, 200), QPointF(250, 399.5)})
-            QVERIFY2(WidgetGrab::contrast(WidgetGrab::at(image, edge), window) > 1.2, qPrintable(QString::number(edge.x())));
+            QVERIFY2(SystemColors::contrastRatio(WidgetGrab::at(image, edge), window) > 1.2, qPrintable(QString::number(edge.x())));
     }
 
     void aPressOutsideClosesThePopoverWithoutReopeningItFromTheIcon()
@@ -902,7 +903,7 @@ private slots:
             for (int x = 0; x < size; ++x) {
                 if (mask.pixelColor(x, y).alpha() < 128)
                     continue;
-                if (WidgetGrab::contrast(image.pixelColor(x, y), panel) >= 3.0)
+                if (SystemColors::contrastRatio(image.pixelColor(x, y), panel) >= 3.0)
                     ++legible;
             }
         }

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -63,21 +62,6 @@ inline std::pair<int, int> lightnessRange(const QImage &image, const QRect &logi
 {
     const auto [lightest, darkest] = extremes(image, logical);
     return {lightest.lightness(), darkest.lightness()};
-}
-
-// The contrast ratio of two opaque colours, as legibility guidelines count it: 1 for the same
-// colour, 21 for black on white.
-inline qreal contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &color) {
-        const auto linear = [](qreal channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-    };
-    const qreal first = luminance(a);
-    const qreal second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 }
