@@ -159,27 +159,24 @@ void FilteredLinkModel::setAscending(bool ascending)
 
 bool FilteredLinkModel::changeLink(const QList<LinkItem> &links, const LinkViewModel::ListChange &change)
 {
-    const qsizetype count = m_published.links.size();
-    const qsizetype row = change.row;
+    if (!change.fits(m_published.links, links))
+        return false;
+    const int row = int(change.row);
     switch (change.kind) {
     case LinkViewModel::LinkChange::inserted:
-        if (links.size() != count + 1 || row < 0 || row > count)
-            return false;
-        insertLink(links, int(row));
-        return true;
+        insertLink(links, row);
+        break;
     case LinkViewModel::LinkChange::removed:
-        if (links.size() != count - 1 || row < 0 || row >= count)
-            return false;
-        removeLink(links, int(row));
-        return true;
+        removeLink(links, row);
+        break;
     case LinkViewModel::LinkChange::updated:
-        if (links.size() != count || row < 0 || row >= count || links.at(row).id != m_published.links.at(row).id
-            || createdMs(links.at(row)) != m_published.createdMs[std::size_t(row)])
+        // A new creation time moves the link in the order: that takes the whole merge.
+        if (createdMs(links.at(row)) != m_published.createdMs[std::size_t(row)])
             return false;
-        updateLink(links, int(row));
-        return true;
+        updateLink(links, row);
+        break;
     }
-    return false;
+    return true;
 }
 
 bool FilteredLinkModel::comesBefore(int a, int b) const

@@ -82,34 +82,29 @@ const LinkItem &LinkListModel::previousRow(qsizetype row) const
 
 bool LinkListModel::changeRow(const QList<LinkItem> &links, const LinkViewModel::ListChange &change)
 {
-    const qsizetype row = change.row;
-    const qsizetype count = m_links.size();
+    if (!change.fits(m_links, links))
+        return false;
+    const int row = int(change.row);
     switch (change.kind) {
     case LinkViewModel::LinkChange::inserted:
-        if (links.size() != count + 1 || row < 0 || row > count)
-            return false;
-        beginInsertRows(QModelIndex(), int(row), int(row));
+        beginInsertRows(QModelIndex(), row, row);
         settle(links);
         endInsertRows();
-        return true;
+        break;
     case LinkViewModel::LinkChange::removed:
-        if (links.size() != count - 1 || row < 0 || row >= count)
-            return false;
-        beginRemoveRows(QModelIndex(), int(row), int(row));
+        beginRemoveRows(QModelIndex(), row, row);
         settle(links);
         endRemoveRows();
-        return true;
+        break;
     case LinkViewModel::LinkChange::updated: {
-        if (links.size() != count || row < 0 || row >= count || links.at(row).id != m_links.at(row).id)
-            return false;
         const bool changed = !sameContent(m_links.at(row), links.at(row));
         settle(links);
         if (changed)
-            emit dataChanged(index(int(row)), index(int(row)));
-        return true;
+            emit dataChanged(index(row), index(row));
+        break;
     }
     }
-    return false;
+    return true;
 }
 
 void LinkListModel::setLinks(QList<LinkItem> links, const std::optional<LinkViewModel::ListChange> &change)

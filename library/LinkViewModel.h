@@ -68,6 +68,22 @@ public:
     {
         LinkChange::Kind kind;
         qsizetype row;
+
+        // Whether it can be what turned a list of `before` links into `after`: one more or one
+        // fewer, or as many, with the row inside the list it names.
+        bool fits(const QList<LinkItem> &before, const QList<LinkItem> &after) const
+        {
+            switch (kind) {
+            case LinkChange::inserted:
+                return after.size() == before.size() + 1 && row >= 0 && row <= before.size();
+            case LinkChange::removed:
+                return after.size() == before.size() - 1 && row >= 0 && row < before.size();
+            case LinkChange::updated:
+                return after.size() == before.size() && row >= 0 && row < before.size()
+                       && after.at(row).id == before.at(row).id;
+            }
+            return false;
+        }
     };
     // Counts the emits of linksChanged.
     quint64 linksRevision() const { return m_linksRevision; }

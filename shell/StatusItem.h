@@ -40,7 +40,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-
     StatusMenu *m_menu;
     bool m_messageClickPending = false;
 };
