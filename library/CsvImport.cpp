@@ -75,28 +75,6 @@ qsizetype wholeCharacters(const QByteArray &bytes)
 
 } // namespace
 
-std::variant<QString, CsvImportError> CsvImport::readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return CsvImportError{QString::fromLatin1(readErrorDomain), cannotOpen,
-                              QStringLiteral("The file “%1” couldn’t be opened: %2").arg(path, file.errorString())};
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return CsvImportError{QString::fromLatin1(readErrorDomain), cannotOpen,
-                              QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, file.errorString())};
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        return CsvImportError{QString::fromLatin1(readErrorDomain), notUtf8,
-                              QStringLiteral("The file “%1” couldn’t be read because it is not valid UTF-8 text.")
-                                  .arg(path)};
-    }
-    return text;
-}
-
 QStringList CsvImport::splitLines(const QString &text)
 {
     QStringList lines;

@@ -41,9 +41,6 @@ public:
     static constexpr const char *readErrorDomain = "FileRead";
     enum ReadErrorCode { cannotOpen = 1, notUtf8 = 2 };
 
-    // The whole file as UTF-8 text (a leading byte-order mark is dropped), or the read error.
-    static std::variant<QString, CsvImportError> readText(const QString &path);
-
     // The non-empty lines: split at each of U+000A-U+000D, U+0085, U+2028 and U+2029 on its
     // own (so "\r\n" gives an empty line between), empty lines dropped.
     static QStringList splitLines(const QString &text);
@@ -82,8 +79,9 @@ public:
     // The import of a file's text: split, header checked, every row checked; all rows or none.
     // Past shownMessages refused rows the error names no more rows, it counts them.
     static CsvImportResult importText(const QString &text, const QList<CategoryItem> &categories);
-    // What readText and then importText give, read and checked a piece at a time: the import
-    // holds the links it accepts, never the whole file.
+    // What importText gives for the file's UTF-8 text (a leading byte-order mark dropped), or
+    // the read error; read and checked a piece at a time, the import holds the links it accepts,
+    // never the whole file.
     static CsvImportResult importFile(const QString &path, const QList<CategoryItem> &categories);
 
 private:

@@ -14,7 +14,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-
 namespace {
 
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");

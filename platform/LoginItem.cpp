@@ -218,6 +218,7 @@ QByteArray LoginItem::entry(const QString &executablePath)
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;
 }
+
 QString LoginItem::execArgument(const QString &executablePath)
 {
     // Inside double quotes the Exec key reserves ", `, $ and \ (escaped by a backslash) and %
